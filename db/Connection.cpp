@@ -1,0 +1,174 @@
+#include "Connection.h"
+
+#include "Error.h"
+#include "sqlite/SqliteDialect.h"
+
+#include <QAtomicInt>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace db {
+
+namespace {
+
+QAtomicInt connectionCounter;
+
+bool isPostgresText(const QString &database)
+{
+    const QString t = database.trimmed();
+    return t.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
+           || t.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive)
+           || t.contains(QLatin1String("dbname="), Qt::CaseInsensitive)
+           || t.contains(QLatin1String("host="), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+Connection::Connection(const QString &connectionName)
+    : m_qtName(connectionName + QLatin1Char('#') + QString::number(connectionCounter.fetchAndAddRelaxed(1) + 1))
+{
+    m_session.owner = this;
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::setParam(const QString &name, const QString &value)
+{
+    m_params.insert(name.toUpper(), value);
+}
+
+void Connection::removeParam(const QString &name)
+{
+    m_params.remove(name.toUpper());
+}
+
+QString Connection::param(const QString &name) const
+{
+    return m_params.value(name.toUpper());
+}
+
+bool Connection::hasParam(const QString &name) const
+{
+    return m_params.contains(name.toUpper());
+}
+
+void Connection::open()
+{
+    if (isOpen())
+        return;
+    if (isPostgresText(m_database))
+        throw DatabaseError(QStringLiteral("Servidor PostgreSQL ainda não suportado nesta versão: use uma pasta de "
+                                           "banco de dados SQLite."));
+    m_dialect = std::make_unique<SqliteDialect>();
+    m_session = SessionState{};
+    m_session.owner = this;
+    try {
+        m_dialect->openSession(*this);
+        if (afterConnect)
+            afterConnect(*this);
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Connection::close()
+{
+    if (QSqlDatabase::contains(m_qtName)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(m_qtName);
+    }
+    m_inTransaction = false;
+}
+
+bool Connection::isOpen() const
+{
+    return QSqlDatabase::contains(m_qtName) && QSqlDatabase::database(m_qtName, false).isOpen();
+}
+
+Dialect &Connection::dialect() const
+{
+    if (!m_dialect)
+        throw DatabaseError(QStringLiteral("Conexão com o banco de dados não está aberta."));
+    return *m_dialect;
+}
+
+QSqlDatabase Connection::database() const
+{
+    if (!isOpen())
+        throw DatabaseError(QStringLiteral("Conexão com o banco de dados não está aberta."));
+    return QSqlDatabase::database(m_qtName, false);
+}
+
+namespace {
+
+void runControl(Connection &c, const QString &statement)
+{
+    QSqlQuery q(c.database());
+    c.notifyStatement(statement);
+    if (!q.exec(statement))
+        throw DatabaseError(q.lastError().text());
+}
+
+} // namespace
+
+void Connection::startTransaction()
+{
+    if (m_inTransaction)
+        throw DatabaseError(QStringLiteral("Já existe uma transação aberta nesta conexão."));
+    runControl(*this, dialect().beginTransaction());
+    m_inTransaction = true;
+}
+
+void Connection::commit()
+{
+    if (!m_inTransaction)
+        return;
+    runControl(*this, QStringLiteral("COMMIT"));
+    m_inTransaction = false;
+}
+
+void Connection::rollback()
+{
+    if (!m_inTransaction)
+        return;
+    m_inTransaction = false;
+    runControl(*this, QStringLiteral("ROLLBACK"));
+}
+
+void Connection::notifyStatement(const QString &statement) const
+{
+    if (m_observer)
+        m_observer(statement);
+}
+
+Transaction::Transaction(Connection &connection) : m_connection(connection)
+{
+    m_connection.startTransaction();
+}
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    try {
+        m_connection.rollback();
+    } catch (...) {
+        // A rollback that fails leaves the backend to discard the transaction.
+    }
+}
+
+void Transaction::commit()
+{
+    m_connection.commit();
+    m_done = true;
+}
+
+} // namespace db

@@ -1,0 +1,110 @@
+#pragma once
+// One database connection of the library: the backend chosen from the
+// "SERVER NAME" text (an SQLite folder, or later a PostgreSQL server), the
+// connection parameters, transactions, and the session's clock.
+// Used only from the user-interface thread.
+
+#include "Dialect.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace db {
+
+class Connection
+{
+public:
+    // `connectionName` names the QtSql connection ("OracleConnection" for the main one);
+    // a unique suffix is added so that several objects may share a name.
+    explicit Connection(const QString &connectionName = QStringLiteral("connection"));
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Database ("SERVER NAME"), user name and password.
+    void setDatabase(const QString &database) { m_database = database; }
+    void setUserName(const QString &user) { m_userName = user; }
+    void setPassword(const QString &password) { m_password = password; }
+    const QString &databaseText() const { return m_database; }
+    const QString &userName() const { return m_userName; }
+    const QString &password() const { return m_password; }
+
+    // Extra parameters ("DEFAULT COMPANY"); names compared without regard to case.
+    void setParam(const QString &name, const QString &value);
+    void removeParam(const QString &name);
+    QString param(const QString &name) const;
+    bool hasParam(const QString &name) const;
+    const QMap<QString, QString> &params() const { return m_params; }
+
+    // Opens the connection and runs `afterConnect`; any failure closes it again
+    // and is raised as DatabaseError (the driver's text unchanged).
+    void open();
+    void close();
+    bool isOpen() const;
+    std::function<void(Connection &)> afterConnect;
+
+    Dialect &dialect() const;
+    QSqlDatabase database() const;
+    const QString &qtConnectionName() const { return m_qtName; }
+
+    // Transactions. Nested begins are refused: the library runs one at a time.
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    // The server's clock. Tests fix it; otherwise the backend's own clock.
+    void setFixedServerNow(std::optional<QDateTime> now) { m_fixedNow = std::move(now); }
+    const std::optional<QDateTime> &fixedServerNow() const { return m_fixedNow; }
+
+    // Observer of the statements run on this connection, as sent to the backend
+    // (diagnostics and tests). Secrets are never passed to it.
+    using Observer = std::function<void(const QString &statement)>;
+    void setObserver(Observer observer) { m_observer = std::move(observer); }
+    void notifyStatement(const QString &statement) const;
+
+    // Backend session state for the embedded database (the company set by
+    // ZAMPO.PKG_ZAMPO.SET_EMPRESA, the NLS step); a server keeps its own.
+    struct SessionState
+    {
+        double empresa = 0;
+        bool nlsSet = false;
+        const Connection *owner = nullptr;
+    };
+    SessionState &sessionState() { return m_session; }
+
+private:
+    QString m_qtName;
+    QString m_database;
+    QString m_userName;
+    QString m_password;
+    QMap<QString, QString> m_params; // upper-case names
+    std::unique_ptr<Dialect> m_dialect;
+    bool m_inTransaction = false;
+    std::optional<QDateTime> m_fixedNow;
+    Observer m_observer;
+    SessionState m_session;
+};
+
+// Scoped transaction: begins on construction, commit() commits, and the
+// destructor rolls back what was not committed.
+class Transaction
+{
+public:
+    explicit Transaction(Connection &connection);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    Connection &m_connection;
+    bool m_done = false;
+};
+
+} // namespace db

@@ -1,0 +1,38 @@
+#pragma once
+// Errors of the whole library. A failure is an exception carrying the Portuguese
+// message the operator or the host sees; a routine that has already shown its own
+// warning ends with a silent Abort, which callers let pass without a message.
+
+#include <QString>
+#include <stdexcept>
+
+namespace db {
+
+class Error : public std::runtime_error
+{
+public:
+    explicit Error(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message)
+    {
+    }
+    const QString &message() const noexcept { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// A database error: the driver's own text, passed to the caller unchanged.
+class DatabaseError : public Error
+{
+public:
+    using Error::Error;
+};
+
+// The silent abort: the routine has already told the operator what went wrong.
+class Abort : public std::exception
+{
+public:
+    const char *what() const noexcept override { return "Operation aborted"; }
+};
+
+} // namespace db

@@ -1,0 +1,31 @@
+#pragma once
+// The one place where the Windows services the suite was built around are mapped
+// onto Linux. Each mapping can be overridden by an environment variable so that
+// support staff (and tests) can point it elsewhere:
+//
+//   Windows                      Linux                              override
+//   ClientName (RDP client)      the ClientName variable, as is     ClientName
+//   computer name (15 chars)     host name, cut at 15 characters    ZAMPO_COMPUTER_NAME
+//   user's temporary folder      $TMPDIR, else /tmp                 TMPDIR
+//   host executable's folder     folder of /proc/self/exe           ZAMPO_HOST_DIR
+//   "C:\TEMP\"                   the user's temporary folder        TMPDIR
+//   "PRN", "LPT1".."LPT4"        /dev/usb/lp0.. (PRN = LPT1)        ZAMPO_DEVICE_LPT1 ...
+//   "COM1".."COM4"               /dev/ttyS0..                       ZAMPO_DEVICE_COM1 ...
+//   "C:\Work\Erro.wav"           share/sounds/erro.wav of the host  ZAMPO_ERROR_SOUND
+//
+// Nothing here touches the database or widgets.
+
+#include <QString>
+
+namespace platform {
+
+QString clientName();            // the ClientName variable, empty when not set
+QString computerName();          // upper case as the system gives it, at most 15 characters
+QString userTempFolder();        // with a trailing separator
+QString hostExecutableFolder();  // with a trailing separator
+// A Windows device name ("LPT1", "COM3", "PRN"; any case) as a Linux device path,
+// or an empty text when the name is not one of them.
+QString deviceForWindowsName(const QString &name);
+QString errorSoundFile();
+
+} // namespace platform

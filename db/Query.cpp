@@ -1,0 +1,155 @@
+#include "Query.h"
+
+#include "Error.h"
+#include "SqlText.h"
+
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace db {
+
+int ResultSet::indexOf(const QString &column) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns.at(i).compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+Value ResultSet::field(const QString &column) const
+{
+    const int i = indexOf(column);
+    if (i < 0)
+        throw Error(QStringLiteral("Campo '%1' não encontrado").arg(column));
+    return field(i);
+}
+
+Value ResultSet::field(int column) const
+{
+    if (eof())
+        return {};
+    return m_rows.at(m_cursor).at(column);
+}
+
+struct Query::Prepared
+{
+    ParsedSql parsed;
+    QVariantList values;
+};
+
+Query::Query(Connection &connection, const QString &sql) : m_connection(connection)
+{
+    if (!sql.isEmpty())
+        m_lines << sql;
+}
+
+void Query::setSql(const QString &sql)
+{
+    m_lines = QStringList{sql};
+}
+
+void Query::addLine(const QString &line)
+{
+    m_lines << line;
+}
+
+QStringList Query::paramNames() const
+{
+    return parseSql(sql(), nullptr).names;
+}
+
+void Query::bind(const QString &name, const Value &value)
+{
+    m_values.insert(name.toUpper(), value);
+}
+
+bool Query::isBound(const QString &name) const
+{
+    return m_values.contains(name.toUpper());
+}
+
+namespace {
+
+// Statements are parsed once per text; the screens run the same few texts again and again.
+const ParsedSql &parsedFor(const QString &sql, const Dialect &dialect)
+{
+    static QHash<QString, ParsedSql> cache;
+    const QString key = dialect.name() + QLatin1Char('\x1f') + sql;
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    if (cache.size() > 2000)
+        cache.clear();
+    return *cache.insert(key, parseSql(sql, &dialect));
+}
+
+} // namespace
+
+Query::Prepared Query::prepare() const
+{
+    const Dialect &dialect = m_connection.dialect();
+    Prepared p{parsedFor(sql(), dialect), {}};
+    p.values.reserve(p.parsed.occurrences.size());
+    for (const QString &name : std::as_const(p.parsed.occurrences)) {
+        auto it = m_values.constFind(name);
+        if (it == m_values.constEnd())
+            throw Error(QStringLiteral("Parâmetro '%1' sem valor").arg(name));
+        p.values << dialect.toDriver(*it);
+    }
+    return p;
+}
+
+namespace {
+
+void execPrepared(Connection &c, QSqlQuery &q, const QString &text, const QVariantList &values)
+{
+    q.setForwardOnly(true);
+    c.notifyStatement(text);
+    if (!q.prepare(text))
+        throw DatabaseError(q.lastError().text());
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw DatabaseError(q.lastError().text());
+}
+
+} // namespace
+
+ResultSet Query::open()
+{
+    const Prepared p = prepare();
+    const Dialect &dialect = m_connection.dialect();
+    ResultSet result;
+    QSqlQuery q(m_connection.database());
+    execPrepared(m_connection, q, p.parsed.text, p.values);
+    result.m_types = dialect.columnTypes(q);
+    const QSqlRecord record = q.record();
+    for (int i = 0; i < record.count(); ++i)
+        result.m_columns << record.fieldName(i);
+    result.m_types.resize(result.m_columns.size());
+    while (q.next()) {
+        std::vector<Value> row;
+        row.reserve(result.m_columns.size());
+        for (int i = 0; i < result.m_columns.size(); ++i)
+            row.push_back(dialect.fromDriver(q.value(i), result.m_types[i]));
+        result.m_rows.push_back(std::move(row));
+    }
+    if (q.lastError().isValid())
+        throw DatabaseError(q.lastError().text());
+    q.finish();
+    return result;
+}
+
+int Query::exec()
+{
+    const Prepared p = prepare();
+    QSqlQuery q(m_connection.database());
+    execPrepared(m_connection, q, p.parsed.text, p.values);
+    const int affected = q.numRowsAffected();
+    q.finish();
+    return affected;
+}
+
+} // namespace db

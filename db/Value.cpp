@@ -1,0 +1,304 @@
+#include "Value.h"
+
+#include "Error.h"
+
+#include <QLocale>
+#include <cmath>
+#include <limits>
+
+namespace db {
+
+namespace {
+
+QString g_shortDateFormat = QStringLiteral("dd/MM/yyyy");
+
+QString numberText(double v)
+{
+    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15)
+        return QString::number(static_cast<qint64>(v));
+    QString text = QString::number(v, 'g', 15);
+    const QChar point = QLocale().decimalPoint().at(0);
+    if (point != QLatin1Char('.'))
+        text.replace(QLatin1Char('.'), point);
+    return text;
+}
+
+bool parseNumber(const QString &text, double &out)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    bool ok = false;
+    QLocale locale;
+    locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    out = locale.toDouble(t, &ok);
+    if (!ok)
+        out = QLocale::c().toDouble(t, &ok);
+    return ok;
+}
+
+QDateTime parseDateTime(const QString &text)
+{
+    const QString t = text.trimmed();
+    static const char *formats[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss",
+                                    "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd", "dd/MM/yyyy HH:mm:ss",
+                                    "dd/MM/yyyy HH:mm", "dd/MM/yyyy"};
+    for (const char *f : formats) {
+        const QDateTime d = QDateTime::fromString(t, QLatin1String(f));
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
+} // namespace
+
+bool Value::isNumber() const
+{
+    switch (kind()) {
+    case Kind::Int32:
+    case Kind::Int64:
+    case Kind::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+qint64 Value::toInt64() const
+{
+    switch (kind()) {
+    case Kind::Null:
+        return 0;
+    case Kind::Bool:
+        return std::get<bool>(m_v) ? 1 : 0;
+    case Kind::Int32:
+        return std::get<qint32>(m_v);
+    case Kind::Int64:
+        return std::get<qint64>(m_v);
+    case Kind::Double: {
+        const double d = std::get<double>(m_v);
+        if (!std::isfinite(d) || std::fabs(d) > 9.2e18)
+            throw Error(QStringLiteral("Valor fora da faixa de um número inteiro: ") + numberText(d));
+        return static_cast<qint64>(std::llround(d));
+    }
+    case Kind::Text: {
+        const QString t = std::get<QString>(m_v).trimmed();
+        bool ok = false;
+        const qint64 v = t.toLongLong(&ok);
+        if (ok)
+            return v;
+        throw Error(QStringLiteral("'%1' não é um valor inteiro válido").arg(std::get<QString>(m_v)));
+    }
+    case Kind::DateTime:
+        break;
+    }
+    throw Error(QStringLiteral("Data não pode ser lida como número"));
+}
+
+qint32 Value::toInt() const
+{
+    const qint64 v = toInt64();
+    if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
+        throw Error(QStringLiteral("Valor fora da faixa de um número inteiro: ") + QString::number(v));
+    return static_cast<qint32>(v);
+}
+
+double Value::toDouble() const
+{
+    switch (kind()) {
+    case Kind::Null:
+        return 0;
+    case Kind::Bool:
+        return std::get<bool>(m_v) ? 1 : 0;
+    case Kind::Int32:
+        return std::get<qint32>(m_v);
+    case Kind::Int64:
+        return static_cast<double>(std::get<qint64>(m_v));
+    case Kind::Double:
+        return std::get<double>(m_v);
+    case Kind::Text: {
+        double d = 0;
+        if (parseNumber(std::get<QString>(m_v), d))
+            return d;
+        throw Error(QStringLiteral("'%1' não é um valor numérico válido").arg(std::get<QString>(m_v)));
+    }
+    case Kind::DateTime:
+        break;
+    }
+    throw Error(QStringLiteral("Data não pode ser lida como número"));
+}
+
+bool Value::toBool() const
+{
+    switch (kind()) {
+    case Kind::Null:
+        return false;
+    case Kind::Bool:
+        return std::get<bool>(m_v);
+    case Kind::Text: {
+        const QString t = std::get<QString>(m_v).trimmed().toUpper();
+        return t == QLatin1String("TRUE") || t == QLatin1String("S") || t == QLatin1String("1");
+    }
+    case Kind::DateTime:
+        return true;
+    default:
+        return toDouble() != 0;
+    }
+}
+
+QString Value::toText() const
+{
+    switch (kind()) {
+    case Kind::Null:
+        return {};
+    case Kind::Bool:
+        return std::get<bool>(m_v) ? QStringLiteral("True") : QStringLiteral("False");
+    case Kind::Int32:
+        return QString::number(std::get<qint32>(m_v));
+    case Kind::Int64:
+        return QString::number(std::get<qint64>(m_v));
+    case Kind::Double:
+        return numberText(std::get<double>(m_v));
+    case Kind::Text:
+        return std::get<QString>(m_v);
+    case Kind::DateTime: {
+        // Short date format of the library; the time only when there is one.
+        const QDateTime &d = std::get<QDateTime>(m_v);
+        if (d.time() == QTime(0, 0))
+            return d.toString(g_shortDateFormat);
+        return d.toString(g_shortDateFormat + QStringLiteral(" HH:mm:ss"));
+    }
+    }
+    return {};
+}
+
+QDateTime Value::toDateTime() const
+{
+    switch (kind()) {
+    case Kind::Null:
+        return {};
+    case Kind::DateTime:
+        return std::get<QDateTime>(m_v);
+    case Kind::Text: {
+        const QDateTime d = parseDateTime(std::get<QString>(m_v));
+        if (d.isValid())
+            return d;
+        throw Error(QStringLiteral("'%1' não é uma data válida").arg(std::get<QString>(m_v)));
+    }
+    default:
+        throw Error(QStringLiteral("'%1' não é uma data válida").arg(toText()));
+    }
+}
+
+bool Value::operator==(int other) const
+{
+    switch (kind()) {
+    case Kind::Int32:
+        return std::get<qint32>(m_v) == other;
+    case Kind::Int64:
+        return std::get<qint64>(m_v) == other;
+    case Kind::Double:
+        return std::get<double>(m_v) == other;
+    case Kind::Text: {
+        double d = 0;
+        return parseNumber(std::get<QString>(m_v), d) && d == other;
+    }
+    default:
+        return false;
+    }
+}
+
+bool Value::operator==(const QString &other) const
+{
+    switch (kind()) {
+    case Kind::Null:
+        return false;
+    case Kind::Text:
+        return std::get<QString>(m_v) == other;
+    default:
+        return toText() == other;
+    }
+}
+
+bool Value::operator==(const Value &other) const
+{
+    if (isNull() || other.isNull())
+        return false;
+    if (isNumber() && other.isNumber())
+        return toDouble() == other.toDouble();
+    if (kind() == Kind::DateTime && other.kind() == Kind::DateTime)
+        return std::get<QDateTime>(m_v) == std::get<QDateTime>(other.m_v);
+    return toText() == other.toText();
+}
+
+QVariant Value::toVariant() const
+{
+    switch (kind()) {
+    case Kind::Null:
+        return {};
+    case Kind::Bool:
+        return std::get<bool>(m_v);
+    case Kind::Int32:
+        return std::get<qint32>(m_v);
+    case Kind::Int64:
+        return std::get<qint64>(m_v);
+    case Kind::Double:
+        return std::get<double>(m_v);
+    case Kind::Text:
+        return std::get<QString>(m_v);
+    case Kind::DateTime:
+        return std::get<QDateTime>(m_v);
+    }
+    return {};
+}
+
+Value Value::fromVariant(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return Value(v.toBool());
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return Value(v.toInt());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return Value(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Value(v.toDouble());
+    case QMetaType::QDateTime:
+        return Value(v.toDateTime());
+    case QMetaType::QDate:
+        return Value(v.toDate());
+    default:
+        return Value(v.toString());
+    }
+}
+
+void setShortDateFormat(const QString &format)
+{
+    g_shortDateFormat = format;
+}
+
+QString shortDateFormat()
+{
+    return g_shortDateFormat;
+}
+
+QString Value::debugText() const
+{
+    static const char *names[] = {"null", "bool", "int32", "int64", "double", "text", "datetime"};
+    return QString::fromLatin1(names[static_cast<int>(kind())]) + QLatin1Char(':') + toText();
+}
+
+} // namespace db

@@ -1,0 +1,40 @@
+#pragma once
+// The embedded database: a folder of SQLite files, one per schema, attached
+// under the schema's name to one connection. Rollback-journal mode keeps a
+// transaction that spans several files atomic across a crash.
+
+#include "../Dialect.h"
+
+#include <QSet>
+
+namespace db {
+
+class SqliteDialect : public Dialect
+{
+public:
+    SqliteDialect();
+
+    QString name() const override { return QStringLiteral("sqlite"); }
+    void openSession(Connection &connection) override;
+    void setRole(Connection &connection, const QString &role, const QString &password) override;
+
+    QString tableName(const QString &upperQualified) const override;
+    QString unitFunction(const QString &upperQualified) const override;
+    QString nextValue(const QString &upperSequence) const override;
+
+    QVariant toDriver(const Value &value) const override;
+    std::vector<ColumnType> columnTypes(QSqlQuery &query) const override;
+    Value fromDriver(const QVariant &raw, const ColumnType &type) const override;
+
+    QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    QString forUpdate() const override { return {}; }
+
+    // The declared type of a column, as written in the schema scripts.
+    static ColumnType parseDeclaredType(const QString &declared);
+
+private:
+    QSet<QString> m_units;
+    QHash<QString, QString> m_tables;
+};
+
+} // namespace db
