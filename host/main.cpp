@@ -1,0 +1,295 @@
+// zampo-host: the stand-in for the ERP host. It loads the plug-in, hands it the
+// connection text and the company through the exported functions, opens the
+// control point and runs the event loop, as the suite's desktop does. It also
+// creates and checks databases and the demo plant for support staff and tests.
+
+#include "db/Error.h"
+#include "db/Schema.h"
+#include "db/demo/DemoPlant.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <dlfcn.h>
+#include <exception>
+#include <memory>
+#include <optional>
+
+namespace {
+
+using DBSyncXEFn = void (*)(void *, void *, const char *);
+using SetEmpresaFn = void (*)(double);
+using ExFn = void (*)(void *, bool);
+using LibExitFn = void (*)();
+
+int g_argc = 1;
+char g_arg0[] = "zampo-host";
+char *g_argv[] = {g_arg0, nullptr};
+
+void say(const QString &text)
+{
+    std::fprintf(stderr, "zampo-host: %s\n", text.toLocal8Bit().constData());
+}
+
+bool displayAvailable()
+{
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+           || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+QString defaultPluginPath(const char *argv0)
+{
+    QString dir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    if (dir.isEmpty())
+        dir = QFileInfo(QString::fromLocal8Bit(argv0)).absolutePath();
+    return dir + QStringLiteral("/libzampo_rastreabilidade.so");
+}
+
+// Runs `work` with a QCoreApplication alive when the host has none yet (QtSql
+// loads its drivers through it); the plug-in later creates its own application.
+template <typename F> void withCoreApplication(F &&work)
+{
+    if (QCoreApplication::instance()) {
+        work();
+        return;
+    }
+    QCoreApplication app(g_argc, g_argv);
+    work();
+}
+
+void grabAndClose(const QString &screenshot)
+{
+    QWidget *target = QApplication::activeModalWidget();
+    if (!target) {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->isWindow())
+                target = w;
+    }
+    if (target && !screenshot.isEmpty()) {
+        if (!target->grab().save(screenshot))
+            say(QStringLiteral("não foi possível gravar %1").arg(screenshot));
+        else
+            say(QStringLiteral("tela gravada em %1").arg(screenshot));
+    }
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            w->close();
+    QCoreApplication::quit();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Carrega o plug-in do Ponto de Controle da Rastreabilidade #1 como o ERP o faz:\n"
+        "DBSyncXE (texto de conexão), SetEmpresa, Ex_F_PontoControleRastreabilidade1 e LibExit."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Mostra esta ajuda."));
+    const QCommandLineOption dbOpt(QStringLiteral("db"),
+                                   QStringLiteral("Banco de dados (SERVER NAME): a pasta do banco SQLite."),
+                                   QStringLiteral("PATH"));
+    const QCommandLineOption userOpt(QStringLiteral("user"), QStringLiteral("Usuário do banco (USER NAME)."),
+                                     QStringLiteral("NAME"));
+    const QCommandLineOption companyOpt(QStringLiteral("company"),
+                                        QStringLiteral("Empresa (DEFAULT COMPANY); também chama SetEmpresa."),
+                                        QStringLiteral("N"));
+    const QCommandLineOption connectionOpt(
+        QStringLiteral("connection"),
+        QStringLiteral("Arquivo com o texto de conexão (linhas NOME=VALOR); as opções acima o substituem. "
+                       "A senha vem da linha PASSWORD ou da variável ZAMPO_DB_PASSWORD."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption nonModalOpt(QStringLiteral("non-modal"),
+                                         QStringLiteral("Abre a tela sem esperar (não modal)."));
+    const QCommandLineOption createDemoOpt(
+        QStringLiteral("create-demo"),
+        QStringLiteral("Cria a planta de demonstração em --db (se ainda não existir) e continua."));
+    const QCommandLineOption dateOpt(QStringLiteral("date"),
+                                     QStringLiteral("Data de abate da planta de demonstração (dd/mm/aaaa)."),
+                                     QStringLiteral("DATE"));
+    const QCommandLineOption ecotraceOpt(QStringLiteral("demo-ecotrace"),
+                                         QStringLiteral("Inclui na demonstração a integração ECOTRACE com a URL."),
+                                         QStringLiteral("URL"));
+    const QCommandLineOption createDbOpt(QStringLiteral("create-db"),
+                                         QStringLiteral("Cria um banco vazio em --db e termina."));
+    const QCommandLineOption checkDbOpt(QStringLiteral("check-db"),
+                                        QStringLiteral("Confere o banco em --db, lista os problemas e termina."));
+    const QCommandLineOption pluginOpt(QStringLiteral("plugin"),
+                                       QStringLiteral("Caminho do plug-in (padrão: ao lado deste programa)."),
+                                       QStringLiteral("PATH"));
+    const QCommandLineOption ownAppOpt(QStringLiteral("own-app"),
+                                       QStringLiteral("O hospedeiro cria a QApplication antes de carregar o plug-in."));
+    const QCommandLineOption quitAfterOpt(QStringLiteral("quit-after"),
+                                          QStringLiteral("Fecha a tela e termina após MS milissegundos."),
+                                          QStringLiteral("MS"));
+    const QCommandLineOption screenshotOpt(
+        QStringLiteral("screenshot"),
+        QStringLiteral("Grava a imagem da tela em FILE (PNG) antes de fechar; use com --quit-after."),
+        QStringLiteral("FILE"));
+    parser.addOptions({help, dbOpt, userOpt, companyOpt, connectionOpt, nonModalOpt, createDemoOpt, dateOpt,
+                       ecotraceOpt, createDbOpt, checkDbOpt, pluginOpt, ownAppOpt, quitAfterOpt, screenshotOpt});
+    if (!parser.parse(arguments)) {
+        say(parser.errorText());
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        std::fprintf(stdout, "%s", parser.helpText().toLocal8Bit().constData());
+        return 0;
+    }
+
+    // The connection text, as the ERP builds it.
+    QMap<QString, QString> values;
+    QStringList order{QStringLiteral("SERVER NAME"), QStringLiteral("USER NAME"), QStringLiteral("PASSWORD"),
+                      QStringLiteral("DEFAULT COMPANY")};
+    QByteArray fileText;
+    if (parser.isSet(connectionOpt)) {
+        QFile file(parser.value(connectionOpt));
+        if (!file.open(QIODevice::ReadOnly)) {
+            say(QStringLiteral("não foi possível ler %1: %2").arg(file.fileName(), file.errorString()));
+            return 2;
+        }
+        fileText = file.readAll();
+    }
+    if (parser.isSet(dbOpt))
+        values.insert(QStringLiteral("SERVER NAME"), parser.value(dbOpt));
+    if (parser.isSet(userOpt))
+        values.insert(QStringLiteral("USER NAME"), parser.value(userOpt));
+    if (!qEnvironmentVariableIsEmpty("ZAMPO_DB_PASSWORD"))
+        values.insert(QStringLiteral("PASSWORD"), qEnvironmentVariable("ZAMPO_DB_PASSWORD"));
+    std::optional<double> company;
+    if (parser.isSet(companyOpt)) {
+        bool ok = false;
+        company = parser.value(companyOpt).toDouble(&ok);
+        if (!ok) {
+            say(QStringLiteral("--company precisa de um número: %1").arg(parser.value(companyOpt)));
+            return 2;
+        }
+        values.insert(QStringLiteral("DEFAULT COMPANY"), parser.value(companyOpt));
+    }
+    // Options come first, so that they win over the file's lines (the first line wins).
+    QByteArray connectionText;
+    for (const QString &name : order)
+        if (values.contains(name))
+            connectionText += (name + QLatin1Char('=') + values.value(name)).toLocal8Bit() + "\r\n";
+    connectionText += fileText;
+    const QString database = values.value(QStringLiteral("SERVER NAME"));
+
+    std::unique_ptr<QApplication> ownApp;
+    if (parser.isSet(ownAppOpt)) {
+        if (!displayAvailable()) {
+            say(QStringLiteral("nenhuma tela disponível: execute sob um servidor gráfico, com xvfb-run, "
+                               "ou com QT_QPA_PLATFORM=offscreen."));
+            return 3;
+        }
+        ownApp = std::make_unique<QApplication>(g_argc, g_argv);
+    }
+
+    try {
+        if (parser.isSet(createDbOpt) || parser.isSet(checkDbOpt) || parser.isSet(createDemoOpt)) {
+            if (database.isEmpty()) {
+                say(QStringLiteral("informe o banco com --db"));
+                return 2;
+            }
+        }
+        if (parser.isSet(createDbOpt)) {
+            withCoreApplication([&] { db::schema::createDatabase(database); });
+            say(QStringLiteral("banco criado em %1").arg(database));
+            return 0;
+        }
+        if (parser.isSet(checkDbOpt)) {
+            QStringList problems;
+            withCoreApplication([&] { problems = db::schema::checkDatabase(database); });
+            for (const QString &p : problems)
+                std::fprintf(stdout, "%s\n", p.toLocal8Bit().constData());
+            if (problems.isEmpty())
+                std::fprintf(stdout, "Banco %s conferido: sem problemas.\n", database.toLocal8Bit().constData());
+            return problems.isEmpty() ? 0 : 1;
+        }
+        if (parser.isSet(createDemoOpt)) {
+            if (db::schema::databaseExists(database)) {
+                say(QStringLiteral("a pasta %1 já contém um banco; mantido como está").arg(database));
+            } else {
+                demo::Options options;
+                if (parser.isSet(dateOpt)) {
+                    options.dataAbate = QDate::fromString(parser.value(dateOpt), QStringLiteral("dd/MM/yyyy"));
+                    if (!options.dataAbate.isValid()) {
+                        say(QStringLiteral("data inválida (use dd/mm/aaaa): %1").arg(parser.value(dateOpt)));
+                        return 2;
+                    }
+                }
+                if (parser.isSet(ecotraceOpt)) {
+                    options.ecotrace = true;
+                    options.ecotraceUrl = parser.value(ecotraceOpt);
+                }
+                withCoreApplication([&] { demo::createDemoPlant(database, options); });
+                say(QStringLiteral("planta de demonstração criada em %1 para %2")
+                        .arg(database, options.dataAbate.toString(QStringLiteral("dd/MM/yyyy"))));
+            }
+        }
+    } catch (const std::exception &e) {
+        say(QString::fromUtf8(e.what()));
+        return 1;
+    }
+
+    if (!displayAvailable()) {
+        say(QStringLiteral("nenhuma tela disponível (DISPLAY vazio): execute sob um servidor gráfico, "
+                           "com xvfb-run -a, ou com QT_QPA_PLATFORM=offscreen."));
+        return 3;
+    }
+
+    const QString pluginPath = parser.isSet(pluginOpt) ? parser.value(pluginOpt) : defaultPluginPath(argv[0]);
+    void *library = dlopen(QFile::encodeName(pluginPath).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        say(QStringLiteral("não foi possível carregar o plug-in: %1").arg(QString::fromLocal8Bit(dlerror())));
+        return 1;
+    }
+    auto dbSync = reinterpret_cast<DBSyncXEFn>(dlsym(library, "DBSyncXE"));
+    auto setEmpresa = reinterpret_cast<SetEmpresaFn>(dlsym(library, "SetEmpresa"));
+    auto exF = reinterpret_cast<ExFn>(dlsym(library, "Ex_F_PontoControleRastreabilidade1"));
+    auto libExit = reinterpret_cast<LibExitFn>(dlsym(library, "LibExit"));
+    if (!dbSync || !setEmpresa || !exF || !libExit) {
+        say(QStringLiteral("o plug-in não exporta as quatro funções esperadas"));
+        dlclose(library);
+        return 1;
+    }
+
+    int status = 0;
+    try {
+        dbSync(nullptr, nullptr, connectionText.constData());
+        if (company)
+            setEmpresa(*company);
+        if (parser.isSet(quitAfterOpt)) {
+            const int ms = parser.value(quitAfterOpt).toInt();
+            const QString screenshot = parser.value(screenshotOpt);
+            QTimer::singleShot(ms, qApp, [screenshot] { grabAndClose(screenshot); });
+        }
+        const bool modal = !parser.isSet(nonModalOpt);
+        exF(nullptr, modal);
+        if (!modal)
+            QApplication::exec();
+    } catch (const std::exception &e) {
+        say(QString::fromUtf8(e.what()));
+        status = 1;
+    }
+    try {
+        libExit();
+    } catch (const std::exception &e) {
+        say(QString::fromUtf8(e.what()));
+        status = 1;
+    }
+    // The plug-in releases its screens when unloaded, while the application still exists.
+    dlclose(library);
+    ownApp.reset();
+    return status;
+}

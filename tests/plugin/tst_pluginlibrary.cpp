@@ -1,0 +1,110 @@
+// The plug-in as the ERP host sees it: the shared library's exports, and the
+// host loading it, opening the screen on a demo plant and unloading it.
+
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TstPluginLibrary : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void exportsExactlyTheFourEntryPoints();
+    void hostHelpListsEveryOption();
+    void hostWithoutDisplaySaysWhatToDo();
+    void hostOpensTheScreenOnTheDemoPlant();
+    void hostReportsABadDatabase();
+
+private:
+    struct Run
+    {
+        int exitCode = -1;
+        QString output;
+    };
+    Run runHost(const QStringList &arguments, const QProcessEnvironment &environment);
+    static QProcessEnvironment offscreen();
+};
+
+TstPluginLibrary::Run TstPluginLibrary::runHost(const QStringList &arguments, const QProcessEnvironment &environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral(ZAMPO_HOST_PATH), arguments);
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAll())};
+}
+
+QProcessEnvironment TstPluginLibrary::offscreen()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    return env;
+}
+
+void TstPluginLibrary::exportsExactlyTheFourEntryPoints()
+{
+    const QString nm = QStandardPaths::findExecutable("nm");
+    if (nm.isEmpty())
+        QSKIP("nm is not installed");
+    QProcess process;
+    process.start(nm, {"-D", "--defined-only", QStringLiteral(ZAMPO_PLUGIN_PATH)});
+    QVERIFY(process.waitForFinished());
+    QStringList names;
+    for (const QString &line : QString::fromLocal8Bit(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+        names << line.section(' ', -1);
+    names.sort();
+    QCOMPARE(names, (QStringList{"DBSyncXE", "Ex_F_PontoControleRastreabilidade1", "LibExit", "SetEmpresa"}));
+}
+
+void TstPluginLibrary::hostHelpListsEveryOption()
+{
+    const Run run = runHost({"--help"}, QProcessEnvironment::systemEnvironment());
+    QCOMPARE(run.exitCode, 0);
+    for (const char *option : {"--db", "--company", "--non-modal", "--create-demo", "--date", "--connection",
+                               "--create-db", "--check-db", "--quit-after", "--screenshot"})
+        QVERIFY2(run.output.contains(QLatin1String(option)), option);
+}
+
+void TstPluginLibrary::hostWithoutDisplaySaysWhatToDo()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(name);
+    const Run run = runHost({"--db", "/nao/existe"}, env);
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(run.output.contains("xvfb-run") && run.output.contains("QT_QPA_PLATFORM=offscreen"),
+             qPrintable(run.output));
+}
+
+void TstPluginLibrary::hostOpensTheScreenOnTheDemoPlant()
+{
+    QTemporaryDir dir;
+    const QString database = dir.path() + "/planta";
+    const QString shot = dir.path() + "/tela.png";
+    const Run run = runHost({"--db", database, "--create-demo", "--date", "15/12/2026", "--company", "1",
+                             "--quit-after", "1500", "--screenshot", shot},
+                            offscreen());
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    const QImage image(shot);
+    QVERIFY2(!image.isNull(), qPrintable(run.output));
+    QVERIFY(image.height() >= 600);
+}
+
+void TstPluginLibrary::hostReportsABadDatabase()
+{
+    QTemporaryDir dir;
+    const Run run = runHost({"--db", dir.path() + "/nada", "--quit-after", "100"}, offscreen());
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.output.contains("não existe"), qPrintable(run.output));
+}
+
+QTEST_GUILESS_MAIN(TstPluginLibrary)
+#include "tst_pluginlibrary.moc"
