@@ -1,0 +1,443 @@
+#include "Schema.h"
+
+#include "Error.h"
+#include "sqlite/SqliteFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMap>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <sqlite3.h>
+
+namespace db::schema {
+
+namespace {
+
+// A private handle on SQLite files, closed on every way out.
+class Handle
+{
+public:
+    Handle(const QString &file, int flags)
+    {
+        const int rc =
+            sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, flags | SQLITE_OPEN_URI, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString why =
+                m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            throw Error(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(file, why));
+        }
+        sqlite3_extended_result_codes(m_db, 1);
+    }
+    ~Handle() { sqlite3_close(m_db); }
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
+
+    sqlite3 *db() const { return m_db; }
+    QString lastError() const { return QString::fromUtf8(sqlite3_errmsg(m_db)); }
+
+    // Runs statements that return no rows; `what` names the work in the message.
+    void exec(const QString &sql, const QString &what) const
+    {
+        char *message = nullptr;
+        if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+            const QString why = QString::fromUtf8(message ? message : sqlite3_errmsg(m_db));
+            sqlite3_free(message);
+            throw Error(QStringLiteral("%1: %2").arg(what, why));
+        }
+    }
+
+    // Rows of a query as texts (null as an empty text); raises with `what` on failure.
+    QList<QStringList> rows(const QString &sql, const QString &what) const
+    {
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
+            throw Error(QStringLiteral("%1: %2").arg(what, lastError()));
+        QList<QStringList> result;
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            QStringList row;
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i)
+                row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)));
+            result << row;
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE)
+            throw Error(QStringLiteral("%1: %2").arg(what, lastError()));
+        return result;
+    }
+
+    void attach(const QString &file, const QString &schemaName) const
+    {
+        sqlite3_stmt *stmt = nullptr;
+        const QByteArray sql = QStringLiteral("ATTACH DATABASE ? AS \"%1\"").arg(schemaName).toUtf8();
+        int rc = sqlite3_prepare_v2(m_db, sql.constData(), -1, &stmt, nullptr);
+        if (rc == SQLITE_OK) {
+            const QByteArray name = file.toUtf8();
+            sqlite3_bind_text(stmt, 1, name.constData(), name.size(), SQLITE_TRANSIENT);
+            rc = sqlite3_step(stmt);
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_OK && rc != SQLITE_DONE)
+            throw Error(QStringLiteral("Não foi possível anexar o esquema %1 (%2): %3")
+                            .arg(schemaName, file, lastError()));
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+QString readResource(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("O script %1 não faz parte da biblioteca.").arg(path));
+    return QString::fromUtf8(f.readAll());
+}
+
+QString quoted(const QString &identifier)
+{
+    QString q = identifier;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+// A read-only URI for ATTACH, so that checking never writes or creates a file.
+QString readOnlyUri(const QString &file)
+{
+    QString path = QFileInfo(file).absoluteFilePath();
+    path.replace(QLatin1Char('%'), QStringLiteral("%25"));
+    path.replace(QLatin1Char('?'), QStringLiteral("%3f"));
+    path.replace(QLatin1Char('#'), QStringLiteral("%23"));
+    return QStringLiteral("file:") + path + QStringLiteral("?mode=ro");
+}
+
+// Builds every schema from its script on `handle`, whose schemas are attached.
+void runScripts(const Handle &handle)
+{
+    for (const QString &schemaName : sqlite::schemaNames())
+        handle.exec(schemaScript(schemaName), QStringLiteral("Erro no script do esquema %1").arg(schemaName));
+}
+
+void buildFiles(const QString &folder)
+{
+    Handle handle(sqlite::mainFile(folder), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    for (const QString &schemaName : sqlite::schemaNames())
+        handle.attach(sqlite::schemaFile(folder, schemaName), schemaName);
+    const QString what = QStringLiteral("Erro ao criar o banco de dados");
+    handle.exec(QStringLiteral("PRAGMA journal_mode = DELETE"), what);
+    handle.exec(QStringLiteral("BEGIN"), what);
+    runScripts(handle);
+    handle.exec(QStringLiteral("CREATE TABLE ZAMPO_CATALOGO (VERSAO INTEGER NOT NULL)"), what);
+    handle.exec(
+        QStringLiteral("INSERT INTO ZAMPO_CATALOGO (VERSAO) VALUES (%1)").arg(sqlite::schemaVersion()), what);
+    handle.exec(QStringLiteral("COMMIT"), what);
+}
+
+QStringList databaseFiles(const QString &folder)
+{
+    QStringList files;
+    for (const QString &schemaName : sqlite::schemaNames())
+        files << sqlite::schemaFile(folder, schemaName);
+    files << sqlite::mainFile(folder); // last: its presence marks a finished database
+    return files;
+}
+
+// Moves the built files into an existing folder one by one, the main file last;
+// on failure takes back what was moved.
+void moveFilesInto(const QString &built, const QString &folder)
+{
+    const QStringList from = databaseFiles(built);
+    const QStringList to = databaseFiles(folder);
+    for (int i = 0; i < from.size(); ++i) {
+        if (!QFile::rename(from.at(i), to.at(i))) {
+            for (int j = 0; j < i; ++j)
+                QFile::remove(to.at(j));
+            throw Error(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(to.at(i)));
+        }
+    }
+}
+
+struct Column
+{
+    QString name;
+    QString type;
+    bool notNull = false;
+};
+
+struct SchemaObjects
+{
+    QStringList tables;                    // in script order
+    QHash<QString, QList<Column>> columns; // by upper-case table name
+    QStringList views;
+    QMap<QString, QString> indexes; // index -> its table
+    QStringList sequences;
+};
+
+QString normalizedType(const QString &type)
+{
+    QString t = type.toUpper();
+    t.remove(QLatin1Char(' '));
+    return t;
+}
+
+SchemaObjects readObjects(const Handle &handle, const QString &schemaName)
+{
+    const QString what = QStringLiteral("Não foi possível ler o esquema %1").arg(schemaName);
+    SchemaObjects objects;
+    const auto master = handle.rows(QStringLiteral("SELECT type, name, tbl_name FROM %1.sqlite_master "
+                                                   "WHERE name NOT LIKE 'sqlite_%' ORDER BY rowid")
+                                        .arg(quoted(schemaName)),
+                                    what);
+    for (const QStringList &row : master) {
+        const QString type = row.at(0);
+        const QString name = row.at(1).toUpper();
+        if (type == QLatin1String("table"))
+            objects.tables << name;
+        else if (type == QLatin1String("view"))
+            objects.views << name;
+        else if (type == QLatin1String("index"))
+            objects.indexes.insert(name, row.at(2).toUpper());
+    }
+    for (const QString &table : std::as_const(objects.tables)) {
+        QList<Column> columns;
+        const auto info = handle.rows(
+            QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoted(schemaName), quoted(table)), what);
+        for (const QStringList &row : info)
+            columns.append({row.at(1).toUpper(), normalizedType(row.at(2)), row.at(3) == QLatin1String("1")});
+        objects.columns.insert(table, columns);
+    }
+    if (objects.tables.contains(QStringLiteral("SEQUENCIAS"))) {
+        const auto names = handle.rows(
+            QStringLiteral("SELECT NOME FROM %1.SEQUENCIAS ORDER BY NOME").arg(quoted(schemaName)), what);
+        for (const QStringList &row : names)
+            objects.sequences << row.at(0).toUpper();
+    }
+    return objects;
+}
+
+void compareSchema(const QString &schemaName, const SchemaObjects &expected, const SchemaObjects &found,
+                   QStringList &problems)
+{
+    for (const QString &table : expected.tables) {
+        if (!found.columns.contains(table)) {
+            problems << QStringLiteral("A tabela %1.%2 não existe.").arg(schemaName, table);
+            continue;
+        }
+        const QList<Column> &have = found.columns[table];
+        for (const Column &column : expected.columns[table]) {
+            auto it = std::find_if(have.begin(), have.end(),
+                                   [&](const Column &c) { return c.name == column.name; });
+            if (it == have.end()) {
+                problems
+                    << QStringLiteral("A coluna %1.%2.%3 não existe.").arg(schemaName, table, column.name);
+            } else if (it->type != column.type) {
+                problems << QStringLiteral("A coluna %1.%2.%3 é do tipo %4; o tipo esperado é %5.")
+                                .arg(schemaName, table, column.name, it->type, column.type);
+            } else if (column.notNull && !it->notNull) {
+                problems << QStringLiteral("A coluna %1.%2.%3 deveria ser obrigatória (NOT NULL).")
+                                .arg(schemaName, table, column.name);
+            }
+        }
+    }
+    for (const QString &view : expected.views) {
+        if (!found.views.contains(view))
+            problems << QStringLiteral("A visão %1.%2 não existe.").arg(schemaName, view);
+    }
+    // The indexes of a missing table are not reported again.
+    for (auto it = expected.indexes.cbegin(); it != expected.indexes.cend(); ++it) {
+        if (!found.indexes.contains(it.key()) && found.columns.contains(it.value()))
+            problems << QStringLiteral("O índice %1.%2 não existe.").arg(schemaName, it.key());
+    }
+    if (found.columns.contains(QStringLiteral("SEQUENCIAS"))) {
+        for (const QString &sequence : expected.sequences) {
+            if (!found.sequences.contains(sequence))
+                problems << QStringLiteral("A sequência %1.%2 não existe.").arg(schemaName, sequence);
+        }
+    }
+}
+
+void checkVersion(const QString &folder, QStringList &problems)
+{
+    try {
+        Handle handle(readOnlyUri(sqlite::mainFile(folder)), SQLITE_OPEN_READONLY);
+        const auto rows = handle.rows(QStringLiteral("SELECT VERSAO FROM ZAMPO_CATALOGO"),
+                                      QStringLiteral("O arquivo principal não identifica o banco de dados"));
+        if (rows.isEmpty())
+            problems << QStringLiteral("A tabela ZAMPO_CATALOGO do arquivo principal está vazia.");
+        else if (rows.first().first().toInt() != sqlite::schemaVersion())
+            problems << QStringLiteral(
+                            "O banco de dados está na versão %1; esta versão do sistema usa a versão %2.")
+                            .arg(rows.first().first())
+                            .arg(sqlite::schemaVersion());
+    } catch (const Error &e) {
+        problems << e.message();
+    }
+}
+
+} // namespace
+
+QString schemaScript(const QString &schema)
+{
+    return readResource(QStringLiteral(":/schema/sqlite/") + schema + QStringLiteral(".sql"));
+}
+
+bool databaseExists(const QString &folder)
+{
+    return QFileInfo(sqlite::mainFile(folder)).isFile();
+}
+
+void createDatabase(const QString &folder)
+{
+    const QString absolute = QDir(folder).absolutePath(); // also drops a trailing separator
+    const QFileInfo target(absolute);
+    if (databaseExists(absolute))
+        throw Error(QStringLiteral("Já existe um banco de dados em %1.").arg(absolute));
+    for (const QString &file : databaseFiles(absolute)) {
+        if (QFileInfo::exists(file))
+            throw Error(QStringLiteral("A pasta %1 já contém o arquivo %2; o banco de dados não foi criado.")
+                            .arg(absolute, QFileInfo(file).fileName()));
+    }
+    if (target.exists() && !target.isDir())
+        throw Error(QStringLiteral("%1 não é uma pasta.").arg(absolute));
+
+    // Built beside its final place, so that the move is a rename on one file system
+    // and an interrupted creation never leaves a half-built database in the folder.
+    const QString parent = target.absolutePath();
+    if (!QDir().mkpath(parent))
+        throw Error(QStringLiteral("Não foi possível criar a pasta %1.").arg(parent));
+    QTemporaryDir building(parent + QStringLiteral("/.") + target.fileName() +
+                           QStringLiteral(".criando-XXXXXX"));
+    if (!building.isValid())
+        throw Error(QStringLiteral("Não foi possível criar uma pasta de trabalho em %1: %2")
+                        .arg(parent, building.errorString()));
+    buildFiles(building.path());
+
+    if (!target.exists()) {
+        if (!QDir().rename(building.path(), absolute))
+            throw Error(QStringLiteral("Não foi possível criar a pasta %1.").arg(absolute));
+    } else {
+        moveFilesInto(building.path(), absolute);
+    }
+}
+
+QStringList checkDatabase(const QString &folder)
+{
+    QStringList problems;
+    if (!QFileInfo(folder).isDir())
+        return {QStringLiteral("A pasta do banco de dados %1 não existe.").arg(folder)};
+    if (!databaseExists(folder))
+        problems << QStringLiteral("O arquivo principal %1 não existe.").arg(sqlite::mainFile(folder));
+    else
+        checkVersion(folder, problems);
+
+    try {
+        Handle expected(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE);
+        for (const QString &schemaName : sqlite::schemaNames())
+            expected.attach(QStringLiteral(":memory:"), schemaName);
+        runScripts(expected);
+
+        Handle found(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE);
+        for (const QString &schemaName : sqlite::schemaNames()) {
+            const QString file = sqlite::schemaFile(folder, schemaName);
+            if (!QFileInfo(file).isFile()) {
+                problems << QStringLiteral("O arquivo do esquema %1 não existe: %2.").arg(schemaName, file);
+                continue;
+            }
+            try {
+                found.attach(readOnlyUri(file), schemaName);
+                compareSchema(schemaName, readObjects(expected, schemaName), readObjects(found, schemaName),
+                              problems);
+            } catch (const Error &e) {
+                problems << QStringLiteral("O arquivo do esquema %1 não pôde ser lido (%2): %3")
+                                .arg(schemaName, file, e.message());
+            }
+        }
+    } catch (const Error &e) {
+        problems << e.message();
+    }
+    return problems;
+}
+
+std::vector<SessionView> parseSessionViews(const QString &script)
+{
+    static const QRegularExpression nameLine(
+        QStringLiteral("^--\\s*view\\s+([A-Za-z_][A-Za-z_0-9]*)\\.([A-Za-z_][A-Za-z_0-9]*)\\s*$"));
+    static const QRegularExpression createView(
+        QStringLiteral("^CREATE\\s+TEMP(?:ORARY)?\\s+VIEW\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?\"?([A-Za-z_][A-Za-"
+                       "z_0-9]*)\"?\\s"),
+        QRegularExpression::CaseInsensitiveOption);
+
+    std::vector<SessionView> views;
+    QString pendingName;
+    QString statement;
+    const QStringList lines = script.split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        const QString trimmed = line.trimmed();
+        if (statement.isEmpty()) {
+            const QRegularExpressionMatch m = nameLine.match(trimmed);
+            if (m.hasMatch()) {
+                pendingName = m.captured(1).toUpper() + QLatin1Char('.') + m.captured(2).toUpper();
+                continue;
+            }
+            if (trimmed.isEmpty() || trimmed.startsWith(QLatin1String("--")))
+                continue;
+        }
+        statement += line + QLatin1Char('\n');
+        if (!sqlite3_complete(statement.toUtf8().constData()))
+            continue;
+        statement = statement.trimmed();
+        const QRegularExpressionMatch m = createView.match(statement);
+        if (pendingName.isEmpty() || !m.hasMatch())
+            throw Error(QStringLiteral("Visão de sessão sem o nome \"-- view ESQUEMA.NOME\": %1")
+                            .arg(statement.left(80)));
+        if (m.captured(1).compare(pendingName.section(QLatin1Char('.'), -1), Qt::CaseInsensitive) != 0)
+            throw Error(
+                QStringLiteral("A visão de sessão %1 cria a visão %2.").arg(pendingName, m.captured(1)));
+        views.push_back({pendingName, statement});
+        pendingName.clear();
+        statement.clear();
+    }
+    if (!statement.trimmed().isEmpty())
+        throw Error(QStringLiteral("Comando incompleto no fim do script das visões de sessão: %1")
+                        .arg(statement.left(80)));
+    return views;
+}
+
+namespace {
+
+const std::vector<SessionView> &sessionViews()
+{
+    static const std::vector<SessionView> views =
+        parseSessionViews(readResource(QStringLiteral(":/schema/sqlite/session_views.sql")));
+    return views;
+}
+
+} // namespace
+
+const QStringList &sessionViewNames()
+{
+    static const QStringList names = [] {
+        QStringList all;
+        for (const SessionView &v : sessionViews())
+            all << v.qualifiedName;
+        return all;
+    }();
+    return names;
+}
+
+QStringList sessionViewStatements()
+{
+    QStringList statements;
+    for (const SessionView &v : sessionViews())
+        statements << v.statement;
+    return statements;
+}
+
+} // namespace db::schema

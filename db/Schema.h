@@ -1,0 +1,48 @@
+#pragma once
+// Creating and checking the database the library works on: every table, view,
+// sequence and stored unit of the suite that the screens use.
+//
+// The embedded database is a folder ("SERVER NAME") holding one SQLite file per
+// schema plus the main file (see db/sqlite/SqliteFiles.h). The scripts that build
+// it travel inside the library as resources, one per schema
+// (:/schema/sqlite/ZAMPO_PEC.sql, ...), and session_views.sql holds the views
+// that read several schemas, which every session creates as TEMP views.
+// These routines open their own private handles on the files; they never touch
+// a db::Connection. Any thread, as long as no two calls work on one folder.
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace db::schema {
+
+// Creates an empty database of the suite in `folder` (created when missing). Fails
+// with db::Error when the folder already holds one; on failure nothing is left.
+void createDatabase(const QString &folder);
+// The problems found in an existing database (missing files, tables, columns,
+// sequences, wrong version); empty when it is sound.
+QStringList checkDatabase(const QString &folder);
+bool databaseExists(const QString &folder);
+
+// The script of one schema (a name of db::sqlite::schemaNames()).
+QString schemaScript(const QString &schema);
+
+// Views that read more than one schema, created per session as TEMP views.
+// The names as the suite's SQL writes them ("ZAMPO_PEC.V_NAME", upper case); the
+// TEMP view itself is named after the part behind the dot.
+const QStringList &sessionViewNames();
+// The CREATE TEMP VIEW statements, in the order they must run.
+QStringList sessionViewStatements();
+
+struct SessionView
+{
+    QString qualifiedName; // "ZAMPO_PEC.V_NAME"
+    QString statement;     // "CREATE TEMP VIEW V_NAME AS ..."
+};
+// Reads a session view script: each statement preceded by a line "-- view SCHEMA.NAME".
+// Raises db::Error for a statement without its name line or a name that does
+// not match the view the statement creates.
+std::vector<SessionView> parseSessionViews(const QString &script);
+
+} // namespace db::schema

@@ -1,0 +1,171 @@
+// Past slaughter days of the demo plant, for benchmarks: enough lots of 50 head
+// (20 lots a day, the days before the slaughter date) to hold the extra
+// identification documents and the extra registrations asked for. Every slot of
+// a lot holds one animal: its document while documents remain to be written, its
+// registration while registrations remain. Rows are written by statements
+// prepared once; nothing here goes through a text per row that it can avoid.
+
+#include "DemoParts.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <optional>
+
+namespace demo {
+
+namespace {
+
+constexpr int kCabecasPorLote = 50;
+constexpr int kLotesPorDia = 20;
+constexpr qint64 kPrimeiroId = 100001;        // orders, lots, receptions, items, guides
+constexpr qint64 kPrimeiroDia = 10000001;     // documents
+constexpr qint64 kPrimeiroRegistro = 1000001; // registrations
+constexpr int kMesesMinimo = 18;
+constexpr int kMesesFaixa = 40; // months from kMesesMinimo
+
+// "0" and the 15-digit ear tag 105 52 <serial> <check>, written into `out` (17 bytes).
+void numeroDia(qint64 serial, char *out)
+{
+    std::snprintf(out, 17, "010552%09lld", static_cast<long long>(serial));
+    int sum = 0;
+    int weight = 2;
+    for (int i = 14; i >= 1; --i) { // the 14 digits after the leading 0
+        sum += (out[i] - '0') * weight;
+        weight = weight == 9 ? 2 : weight + 1;
+    }
+    const int check = 11 - sum % 11;
+    out[15] = static_cast<char>('0' + (check >= 10 ? 0 : check));
+    out[16] = '\0';
+}
+
+struct Day
+{
+    std::string abate, compra, chegada, guia;
+    std::array<std::string, kMesesFaixa> nascimento;
+};
+
+Day dayOf(const QDate &date)
+{
+    Day d{dateText(date),
+          dateText(date.addDays(-6)),
+          dateTimeText(date.addDays(-1), 16, 30),
+          dateText(date.addDays(-3)),
+          {}};
+    for (int m = 0; m < kMesesFaixa; ++m)
+        d.nascimento[m] = dateText(date.addMonths(-(kMesesMinimo + m)).addDays(-10));
+    return d;
+}
+
+} // namespace
+
+void writeHistory(Writer &w, const Options &options)
+{
+    const qint64 dias = std::max<qint64>(0, options.diasExtras);
+    const qint64 registros = std::max<qint64>(0, options.registrosExtras);
+    const qint64 lotes = (std::max(dias, registros) + kCabecasPorLote - 1) / kCabecasPorLote;
+    if (lotes == 0)
+        return;
+    const qint64 diasAbate = (lotes + kLotesPorDia - 1) / kLotesPorDia;
+
+    Insert ordem(
+        w, "INSERT INTO ZAMPO_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, DATA_COMPRA, "
+           "DATA_ABATE, ID_ENTIDADE_PROPRIETARIO, ID_ENTIDADE_ACESSOR, ID_PROPRIEDADE_RURAL, "
+           "QUANTIDADE_CABECAS, NUMERO_ORDEM_PRODUCAO, SITUACAO) VALUES (?1, 1, ?2, ?3, ?4, NULL, ?5, ?6, "
+           "NULL, 'F')");
+    Insert itemOrdem(
+        w, "INSERT INTO ZAMPO_PEC.ITEM_ORDEM_COMPRA_GADO (ID_ITEM_ORDEM_COMPRA_GADO, ID_ORDEM_COMPRA_GADO, "
+           "ID_ESPECIE_GADO, QUANTIDADE, PRECO_ARROBA) VALUES (?1, ?1, ?2, ?3, 298.5)");
+    Insert recebimento(w,
+                       "INSERT INTO ZAMPO_PEC.RECEBIMENTO_GADO (ID_RECEBIMENTO_GADO, ID_ORDEM_COMPRA_GADO, "
+                       "CODIGO_EMPRESA, DATA_RECEBIMENTO, EQUIPAMENTO_CODIGO, MOTORISTA, QUANTIDADE_CABECAS) "
+                       "VALUES (?1, ?1, 1, ?2, ?3, NULL, ?4)");
+    Insert itemRecebimento(
+        w, "INSERT INTO ZAMPO_PEC.ITEM_RECEBIMENTO_GADO (ID_ITEM_RECEBIMENTO_GADO, ID_RECEBIMENTO_GADO, "
+           "ID_ESPECIE_GADO, QUANTIDADE) VALUES (?1, ?1, ?2, ?3)");
+    Insert lote(
+        w,
+        "INSERT INTO ZAMPO_PEC.LOTE_ABATE (ID_LOTE_ABATE, ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, NUMERO_LOTE, "
+        "DATA, SEQUENCIA, ID_DESTINO_ABATE, ID_DESTINO_ABATE_REBAIXADO, RASTREADO, SITUACAO) "
+        "VALUES (?1, ?1, 1, ?2, ?3, ?4, ?5, NULL, 1, 'F')");
+    Insert loteCurral(
+        w, "INSERT INTO ZAMPO_PEC.LOTE_ABATE_CURRAL (ID_LOTE_ABATE_CURRAL, ID_LOTE_ABATE, ID_CURRAL, "
+           "ID_ITEM_RECEBIMENTO_GADO, QUANTIDADE) VALUES (?1, ?1, ?2, ?1, ?3)");
+    Insert gta(
+        w,
+        "INSERT INTO ZAMPO_PEC.GTA (ID_GTA, NUMERO_GTA, SERIE, UF, DATA_EMISSAO, ID_RECEBIMENTO_GADO, "
+        "ID_PROPRIEDADE_RURAL, DESCLASSIFICADO, FAIXA1_M, FAIXA1_F, FAIXA2_M, FAIXA2_F, FAIXA3_M, FAIXA3_F, "
+        "FAIXA4_M, FAIXA4_F, FAIXA5_M, FAIXA5_F) VALUES (?1, ?2, 'E', 'GO', ?3, ?1, ?4, 0, "
+        "?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
+    Insert dia(
+        w,
+        "INSERT INTO ZAMPO_PEC.DIA (ID_DIA, NUMERO_DIA, ID_GTA, SEXO, IDADE_MESES, DATA_NASCIMENTO, ID_RACA, "
+        "DATA_IDENTIFICACAO, DESCLASSIFICADO) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?6, 0)");
+    Insert registro(
+        w,
+        "INSERT INTO ZAMPO_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, DATA_ABATE, CODIGO_EMPRESA, CRACHA, "
+        "NUMERO_BRINCO, ID_DIA, ID_LOTE_ABATE, SEQUENCIA_ABATE, SEXO, ID_IDADE, IDADE_MESES, ID_RACA, "
+        "RESULTADO_CLASSIFICACAO, MANUAL, ID_LINHA_ABATE, ID_ESPECIE, ID_RECEBIMENTO_GADO, TAG_RFID, "
+        "ID_TIPIFICACAO, ID_QUALIDADE, PROCEDENCIA_CALHA) "
+        "VALUES (?1, ?2, 1, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, 0, ?13, ?14, ?6, NULL, ?15, 3, NULL)");
+
+    Day day;
+    qint64 currentOffset = -1;
+    char numero[17];
+    char cracha[8];
+    for (qint64 p = 0; p < lotes; ++p) {
+        // Oldest day first, so that identifiers grow with time.
+        const qint64 offset = diasAbate - p / kLotesPorDia;
+        if (offset != currentOffset) {
+            day = dayOf(options.dataAbate.addDays(-offset));
+            currentOffset = offset;
+        }
+        const qint64 id = kPrimeiroId + p;
+        const int sequenciaLote = static_cast<int>(p % kLotesPorDia) + 1;
+        const bool femeas = p % 2 == 1;
+        const int especie = femeas ? kVacaGorda : kBoiGordo;
+        const char *sexo = femeas ? "F" : "M";
+        const int fazenda = 2001 + static_cast<int>(p % 6);
+
+        ordem(id, day.compra, day.abate, 1001 + p % 6, fazenda, kCabecasPorLote);
+        itemOrdem(id, especie, kCabecasPorLote);
+        recebimento(id, day.chegada, 1 + p % 7, kCabecasPorLote);
+        itemRecebimento(id, especie, kCabecasPorLote);
+        lote(id, 200 + sequenciaLote, day.abate, sequenciaLote, p % 3 == 0 ? kDestinoMI : kDestinoUE);
+        loteCurral(id, 1 + p % 30, kCabecasPorLote);
+
+        std::array<qint64, 5> faixas{};
+        for (int k = 0; k < kCabecasPorLote; ++k)
+            ++faixas[codigoIdade(kMesesMinimo +
+                                 static_cast<int>((p * kCabecasPorLote + k) * 7 % kMesesFaixa)) -
+                     1];
+        const qint64 m = femeas ? 0 : 1;
+        gta(id, QStringLiteral("%1").arg(id, 6, 10, QLatin1Char('0')), day.guia, fazenda, faixas[0] * m,
+            faixas[0] * (1 - m), faixas[1] * m, faixas[1] * (1 - m), faixas[2] * m, faixas[2] * (1 - m),
+            faixas[3] * m, faixas[3] * (1 - m), faixas[4] * m, faixas[4] * (1 - m));
+
+        for (int k = 0; k < kCabecasPorLote; ++k) {
+            const qint64 s = p * kCabecasPorLote + k;
+            if (s >= dias && s >= registros)
+                break;
+            const int faixaMeses = static_cast<int>(s * 7 % kMesesFaixa);
+            const int meses = kMesesMinimo + faixaMeses;
+            const int raca = kRacaBase + 1 + static_cast<int>(s % 10);
+            std::optional<qint64> idDia;
+            if (s < dias) {
+                idDia = kPrimeiroDia + s;
+                numeroDia(500000000 + s, numero);
+                dia(*idDia, numero, id, sexo, meses, day.nascimento[faixaMeses], raca);
+            }
+            if (s < registros) {
+                const int sequencia = (sequenciaLote - 1) * kCabecasPorLote + k + 1;
+                std::snprintf(cracha, sizeof cracha, "%04d", 500 + sequencia % 9000);
+                registro(kPrimeiroRegistro + s, day.abate, cracha, idDia ? numero : "NR", idDia, id,
+                         sequencia, sexo, kIdadeBase + codigoIdade(meses), meses, raca,
+                         s % 97 == 0 ? "NE" : "EX", linhaAbate(raca), especie, femeas ? 3 : 1);
+            }
+        }
+    }
+}
+
+} // namespace demo

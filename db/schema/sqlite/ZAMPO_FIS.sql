@@ -1,0 +1,22 @@
+-- ZAMPO_FIS: the companies (plants) of the suite.
+
+CREATE TABLE ZAMPO_FIS.SEQUENCIAS (
+  NOME        VARCHAR2(60) NOT NULL PRIMARY KEY,
+  VALOR       NUMBER(18)   NOT NULL,
+  INCREMENTO  NUMBER(18)   NOT NULL DEFAULT 1
+);
+
+-- CGC is the tax number as written, with its punctuation (12.345.678/0001-95).
+CREATE TABLE ZAMPO_FIS.EMPRESA (
+  CODIGO_EMPRESA      NUMBER(4)     NOT NULL PRIMARY KEY,
+  RAZAO_SOCIAL        VARCHAR2(100) NOT NULL,
+  NOME_FANTASIA       VARCHAR2(60),
+  CGC                 VARCHAR2(18),
+  INSCRICAO_ESTADUAL  VARCHAR2(20),
+  NUMERO_SIF          VARCHAR2(10),
+  ENDERECO            VARCHAR2(100),
+  CIDADE              VARCHAR2(60),
+  UF                  VARCHAR2(2),
+  CEP                 VARCHAR2(9),
+  ATIVO               NUMBER(1)     DEFAULT 1
+);

@@ -1,0 +1,8 @@
+-- Views that read more than one schema. An attached schema file may not hold a
+-- view that reads another file, so these are created in every session as TEMP
+-- views. Each statement is preceded by a line "-- view SCHEMA.NAME" giving the
+-- name the suite's SQL uses for it; the session maps that name onto the TEMP view
+-- NAME. Views that stay inside one schema live in that schema's script instead
+-- (ZAMPO_PEC.V_SIGLA_IDENT_RASTREABILIDADE reads only ZAMPO_PEC).
+--
+-- There is none at present.
