@@ -27,7 +27,8 @@ constexpr int kMesesFaixa = 40; // months from kMesesMinimo
 // "0" and the 15-digit ear tag 105 52 <serial> <check>, written into `out` (17 bytes).
 void numeroDia(qint64 serial, char *out)
 {
-    std::snprintf(out, 17, "010552%09lld", static_cast<long long>(serial));
+    // Nine digits of serial: the number keeps its 16 characters whatever the scale.
+    std::snprintf(out, 17, "010552%09lld", static_cast<long long>(serial % 1000000000));
     int sum = 0;
     int weight = 2;
     for (int i = 14; i >= 1; --i) { // the 14 digits after the leading 0

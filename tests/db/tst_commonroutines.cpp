@@ -28,6 +28,7 @@ private Q_SLOTS:
     void clausulaInRefusesOtherTypes_data();
     void clausulaInRefusesOtherTypes();
     void clausulaInIsPrivateToEachConnection();
+    void marcaUsoLayoutStampsTheLayout();
     void nomeEstacao_data();
     void nomeEstacao();
     void contemNaoDigito_data();
@@ -175,6 +176,20 @@ void TstCommonRoutines::clausulaInIsPrivateToEachConnection()
     QCOMPARE(db::Query(*other, "SELECT NUMERO FROM ZAMPO.CLAUSULA_IN WHERE CHAVE = 10").open().rowCount(), 2);
     db::LimpaClausulaIn(*other, 10);
     QCOMPARE(db::Query(*m_c, "SELECT NUMERO FROM ZAMPO.CLAUSULA_IN WHERE CHAVE = 10").open().rowCount(), 1);
+}
+
+void TstCommonRoutines::marcaUsoLayoutStampsTheLayout()
+{
+    db::Query(*m_c, "INSERT INTO ZAMPO_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO) VALUES (12, 'Etiqueta')").exec();
+    db::Query(*m_c, "INSERT INTO ZAMPO_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO) VALUES (13, 'Outra')").exec();
+    const QDateTime now(QDate(2024, 3, 7), QTime(14, 5, 9));
+    m_c->setFixedServerNow(now);
+    db::MarcaUsoLayout(*m_c, 12);
+    db::ResultSet r =
+        db::Query(*m_c, "SELECT ID_LAYOUT_EXP, DATA_UTILIZACAO FROM ZAMPO_VEN.LAYOUT_EXP ORDER BY 1").open();
+    QCOMPARE(r.field("DATA_UTILIZACAO").toDateTime(), now);
+    r.next();
+    QVERIFY(r.field("DATA_UTILIZACAO").isNull());
 }
 
 void TstCommonRoutines::nomeEstacao_data()
