@@ -4,7 +4,8 @@
 
 namespace controlpoint {
 
-TF_PontoControleRastreabilidade1::TF_PontoControleRastreabilidade1(db::TGlobal_Library &global, QWidget *owner)
+TF_PontoControleRastreabilidade1::TF_PontoControleRastreabilidade1(db::TGlobal_Library &global,
+                                                                   QWidget *owner)
     : ui::TCF_Single_Form7(owner), m_global(global)
 {
     setObjectName(QStringLiteral("F_PontoControleRastreabilidade1"));

@@ -9,7 +9,7 @@
 namespace db {
 class TGlobal_Library;
 class Connection;
-}
+} // namespace db
 
 namespace controlpoint {
 

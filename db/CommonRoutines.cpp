@@ -12,8 +12,8 @@ Value BuscaCampo(Connection &c, const QString &tabela, const QString &campo, con
                  const Value &valorChave, const QString &condicaoExtra)
 {
     // Table and column names are fixed texts of the calling code, never operator input.
-    Query q(c, QStringLiteral("SELECT ") + campo + QStringLiteral(" FROM ") + tabela + QStringLiteral(" WHERE ")
-                   + campoChave + QStringLiteral(" = :1"));
+    Query q(c, QStringLiteral("SELECT ") + campo + QStringLiteral(" FROM ") + tabela +
+                   QStringLiteral(" WHERE ") + campoChave + QStringLiteral(" = :1"));
     if (!condicaoExtra.isEmpty())
         q.addLine(QStringLiteral("AND (") + condicaoExtra + QLatin1Char(')'));
     q.bind(QStringLiteral("1"), valorChave);
@@ -116,8 +116,8 @@ QString upperAscii(QString text)
 QString NomeEstacao(VarianteNomeEstacao variante, const QString &clientName, const QString &computerName)
 {
     const QString trimmed = clientName.trimmed();
-    bool useComputer = trimmed.isEmpty() || trimmed == QLatin1String("Console")
-                       || trimmed == QLatin1String("MS Sans Serif") || trimmed.size() < 4;
+    bool useComputer = trimmed.isEmpty() || trimmed == QLatin1String("Console") ||
+                       trimmed == QLatin1String("MS Sans Serif") || trimmed.size() < 4;
     if (variante == VarianteNomeEstacao::A) {
         // Read through a 15-character buffer: a longer name is not usable.
         if (clientName.size() > 15)
@@ -175,8 +175,8 @@ QString HexParaTexto(const QByteArray &hex)
     QString text;
     text.reserve(count / 2);
     for (int i = 0; i + 1 < count; i += 2)
-        text += QChar(static_cast<char16_t>(static_cast<unsigned char>(bytes.at(i))
-                                            | (static_cast<unsigned char>(bytes.at(i + 1)) << 8)));
+        text += QChar(static_cast<char16_t>(static_cast<unsigned char>(bytes.at(i)) |
+                                            (static_cast<unsigned char>(bytes.at(i + 1)) << 8)));
     return text;
 }
 

@@ -23,7 +23,11 @@ QString PastaTemporaria();
 void LimpaClausulaIn(Connection &c, qint32 chave);
 void InsereClausulaIn(Connection &c, qint32 chave, const Value &valor);
 
-enum class VarianteNomeEstacao { A, B };
+enum class VarianteNomeEstacao
+{
+    A,
+    B
+};
 QString NomeEstacao(VarianteNomeEstacao variante = VarianteNomeEstacao::A);
 // The rule itself, on given values (the two names come from the platform).
 QString NomeEstacao(VarianteNomeEstacao variante, const QString &clientName, const QString &computerName);

@@ -16,16 +16,17 @@ QAtomicInt connectionCounter;
 bool isPostgresText(const QString &database)
 {
     const QString t = database.trimmed();
-    return t.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
-           || t.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive)
-           || t.contains(QLatin1String("dbname="), Qt::CaseInsensitive)
-           || t.contains(QLatin1String("host="), Qt::CaseInsensitive);
+    return t.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
+           t.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive) ||
+           t.contains(QLatin1String("dbname="), Qt::CaseInsensitive) ||
+           t.contains(QLatin1String("host="), Qt::CaseInsensitive);
 }
 
 } // namespace
 
 Connection::Connection(const QString &connectionName)
-    : m_qtName(connectionName + QLatin1Char('#') + QString::number(connectionCounter.fetchAndAddRelaxed(1) + 1))
+    : m_qtName(connectionName + QLatin1Char('#') +
+               QString::number(connectionCounter.fetchAndAddRelaxed(1) + 1))
 {
     m_session.owner = this;
 }
@@ -60,8 +61,9 @@ void Connection::open()
     if (isOpen())
         return;
     if (isPostgresText(m_database))
-        throw DatabaseError(QStringLiteral("Servidor PostgreSQL ainda não suportado nesta versão: use uma pasta de "
-                                           "banco de dados SQLite."));
+        throw DatabaseError(
+            QStringLiteral("Servidor PostgreSQL ainda não suportado nesta versão: use uma pasta de "
+                           "banco de dados SQLite."));
     m_dialect = std::make_unique<SqliteDialect>();
     m_session = SessionState{};
     m_session.owner = this;

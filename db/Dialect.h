@@ -20,7 +20,14 @@ class Connection;
 // A result column's declared type, as the type mapping of the session sees it.
 struct ColumnType
 {
-    enum class Family { Unknown, Number, Text, DateTime, Binary };
+    enum class Family
+    {
+        Unknown,
+        Number,
+        Text,
+        DateTime,
+        Binary
+    };
     Family family = Family::Unknown;
     int precision = -1; // -1: not declared
     int scale = -1;

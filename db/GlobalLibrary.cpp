@@ -88,10 +88,12 @@ void TGlobal_Library::SQLconectionThreadsBeforeConnect()
 
 void TGlobal_Library::SaveLog(const QString &msg, const QString &Nome)
 {
-    SaveLog(platform::hostExecutableFolder() + QStringLiteral("LogPDV/"), QDateTime::currentDateTime(), msg, Nome);
+    SaveLog(platform::hostExecutableFolder() + QStringLiteral("LogPDV/"), QDateTime::currentDateTime(), msg,
+            Nome);
 }
 
-void TGlobal_Library::SaveLog(const QString &folder, const QDateTime &now, const QString &msg, const QString &Nome)
+void TGlobal_Library::SaveLog(const QString &folder, const QDateTime &now, const QString &msg,
+                              const QString &Nome)
 {
     const QString day = now.toString(QStringLiteral("yyMMdd"));
     const QString fileName =
@@ -107,8 +109,8 @@ void TGlobal_Library::SaveLog(const QString &folder, const QDateTime &now, const
     else if (msg.contains(QLatin1String("FIM")))
         line = msg + QStringLiteral("\r\n\r\n");
     else
-        line = now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QStringLiteral(" - ") + msg
-               + QStringLiteral("\r\n");
+        line = now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QStringLiteral(" - ") + msg +
+               QStringLiteral("\r\n");
     const QByteArray bytes = line.toLocal8Bit();
     if (file.write(bytes) != bytes.size() || !file.flush())
         throw Error(QStringLiteral("Erro de E/S ao gravar %1: %2").arg(file.fileName(), file.errorString()));

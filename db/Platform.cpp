@@ -50,7 +50,8 @@ QString hostExecutableFolder()
 {
     QString dir = env("ZAMPO_HOST_DIR");
     if (dir.isEmpty())
-        dir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
+        dir =
+            QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
     if (dir.isEmpty())
         dir = QDir::currentPath();
     return withSeparator(dir);

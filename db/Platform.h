@@ -19,10 +19,10 @@
 
 namespace platform {
 
-QString clientName();            // the ClientName variable, empty when not set
-QString computerName();          // upper case as the system gives it, at most 15 characters
-QString userTempFolder();        // with a trailing separator
-QString hostExecutableFolder();  // with a trailing separator
+QString clientName();           // the ClientName variable, empty when not set
+QString computerName();         // upper case as the system gives it, at most 15 characters
+QString userTempFolder();       // with a trailing separator
+QString hostExecutableFolder(); // with a trailing separator
 // A Windows device name ("LPT1", "COM3", "PRN"; any case) as a Linux device path,
 // or an empty text when the name is not one of them.
 QString deviceForWindowsName(const QString &name);

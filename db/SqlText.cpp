@@ -23,9 +23,9 @@ bool isIdentPart(QChar c)
 // function in a SELECT. Blocks of more than one statement are not ours to run.
 QString unwrapAnonymousBlock(const QString &sql)
 {
-    static const QRegularExpression block(
-        QStringLiteral("^\\s*BEGIN\\s+(.*?)\\s*;\\s*END\\s*;?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression block(QStringLiteral("^\\s*BEGIN\\s+(.*?)\\s*;\\s*END\\s*;?\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = block.match(sql);
     if (!m.hasMatch())
         return sql;
@@ -35,7 +35,8 @@ QString unwrapAnonymousBlock(const QString &sql)
         if (c == QLatin1Char('\''))
             inLiteral = !inLiteral;
         else if (c == QLatin1Char(';') && !inLiteral)
-            throw Error(QStringLiteral("Bloco anônimo com mais de uma instrução não é suportado: ") + sql.trimmed());
+            throw Error(QStringLiteral("Bloco anônimo com mais de uma instrução não é suportado: ") +
+                        sql.trimmed());
     }
     return QStringLiteral("SELECT ") + body;
 }
@@ -89,8 +90,8 @@ ParsedSql parseSql(const QString &input, const Dialect *dialect)
             continue;
         }
         // Parameter :NAME (not "::" casts, not ":=").
-        if (c == QLatin1Char(':') && i + 1 < n && isIdentPart(sql.at(i + 1))
-            && (i == 0 || sql.at(i - 1) != QLatin1Char(':'))) {
+        if (c == QLatin1Char(':') && i + 1 < n && isIdentPart(sql.at(i + 1)) &&
+            (i == 0 || sql.at(i - 1) != QLatin1Char(':'))) {
             int j = i + 1;
             while (j < n && isIdentPart(sql.at(j)))
                 ++j;
@@ -143,8 +144,8 @@ ParsedSql parseSql(const QString &input, const Dialect *dialect)
                 } else {
                     break;
                 }
-                if (j + 1 < n && sql.at(j) == QLatin1Char('.')
-                    && (isIdentStart(sql.at(j + 1)) || sql.at(j + 1) == QLatin1Char('"')))
+                if (j + 1 < n && sql.at(j) == QLatin1Char('.') &&
+                    (isIdentStart(sql.at(j + 1)) || sql.at(j + 1) == QLatin1Char('"')))
                     ++j;
                 else
                     break;

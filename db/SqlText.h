@@ -15,9 +15,9 @@ class Dialect;
 
 struct ParsedSql
 {
-    QString text;               // with one "?" per parameter occurrence
-    QStringList occurrences;    // upper-case parameter name of each "?", in order
-    QStringList names;          // distinct names in order of first appearance, as written
+    QString text;            // with one "?" per parameter occurrence
+    QStringList occurrences; // upper-case parameter name of each "?", in order
+    QStringList names;       // distinct names in order of first appearance, as written
 };
 
 ParsedSql parseSql(const QString &sql, const Dialect *dialect);

@@ -40,9 +40,9 @@ bool parseNumber(const QString &text, double &out)
 QDateTime parseDateTime(const QString &text)
 {
     const QString t = text.trimmed();
-    static const char *formats[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss",
-                                    "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd", "dd/MM/yyyy HH:mm:ss",
-                                    "dd/MM/yyyy HH:mm", "dd/MM/yyyy"};
+    static const char *formats[] = {
+        "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
+        "yyyy-MM-dd",          "dd/MM/yyyy HH:mm:ss",     "dd/MM/yyyy HH:mm",    "dd/MM/yyyy"};
     for (const char *f : formats) {
         const QDateTime d = QDateTime::fromString(t, QLatin1String(f));
         if (d.isValid())

@@ -15,7 +15,16 @@ class Value
 public:
     // Int32 covers the small whole numbers (up to 8 digits); Int64 the wide ones,
     // which the scratch value lists refuse.
-    enum class Kind { Null, Bool, Int32, Int64, Double, Text, DateTime };
+    enum class Kind
+    {
+        Null,
+        Bool,
+        Int32,
+        Int64,
+        Double,
+        Text,
+        DateTime
+    };
 
     Value() = default;
     Value(std::nullptr_t) {}
@@ -39,7 +48,7 @@ public:
     qint64 toInt64() const;
     double toDouble() const;
     bool toBool() const;
-    QString toText() const;     // numbers in plain form, dates as "dd/mm/yyyy hh:mm:ss"
+    QString toText() const; // numbers in plain form, dates as "dd/mm/yyyy hh:mm:ss"
     QDateTime toDateTime() const;
 
     // Comparisons used throughout the screens: null equals nothing.

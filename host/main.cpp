@@ -40,8 +40,8 @@ void say(const QString &text)
 
 bool displayAvailable()
 {
-    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
-           || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 QString defaultPluginPath(const char *argv0)
@@ -96,7 +96,8 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(QStringLiteral(
         "Carrega o plug-in do Ponto de Controle da Rastreabilidade #1 como o ERP o faz:\n"
         "DBSyncXE (texto de conexão), SetEmpresa, Ex_F_PontoControleRastreabilidade1 e LibExit."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Mostra esta ajuda."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Mostra esta ajuda."));
     const QCommandLineOption dbOpt(QStringLiteral("db"),
                                    QStringLiteral("Banco de dados (SERVER NAME): a pasta do banco SQLite."),
                                    QStringLiteral("PATH"));
@@ -118,18 +119,19 @@ int main(int argc, char **argv)
     const QCommandLineOption dateOpt(QStringLiteral("date"),
                                      QStringLiteral("Data de abate da planta de demonstração (dd/mm/aaaa)."),
                                      QStringLiteral("DATE"));
-    const QCommandLineOption ecotraceOpt(QStringLiteral("demo-ecotrace"),
-                                         QStringLiteral("Inclui na demonstração a integração ECOTRACE com a URL."),
-                                         QStringLiteral("URL"));
+    const QCommandLineOption ecotraceOpt(
+        QStringLiteral("demo-ecotrace"),
+        QStringLiteral("Inclui na demonstração a integração ECOTRACE com a URL."), QStringLiteral("URL"));
     const QCommandLineOption createDbOpt(QStringLiteral("create-db"),
                                          QStringLiteral("Cria um banco vazio em --db e termina."));
-    const QCommandLineOption checkDbOpt(QStringLiteral("check-db"),
-                                        QStringLiteral("Confere o banco em --db, lista os problemas e termina."));
+    const QCommandLineOption checkDbOpt(
+        QStringLiteral("check-db"), QStringLiteral("Confere o banco em --db, lista os problemas e termina."));
     const QCommandLineOption pluginOpt(QStringLiteral("plugin"),
                                        QStringLiteral("Caminho do plug-in (padrão: ao lado deste programa)."),
                                        QStringLiteral("PATH"));
-    const QCommandLineOption ownAppOpt(QStringLiteral("own-app"),
-                                       QStringLiteral("O hospedeiro cria a QApplication antes de carregar o plug-in."));
+    const QCommandLineOption ownAppOpt(
+        QStringLiteral("own-app"),
+        QStringLiteral("O hospedeiro cria a QApplication antes de carregar o plug-in."));
     const QCommandLineOption quitAfterOpt(QStringLiteral("quit-after"),
                                           QStringLiteral("Fecha a tela e termina após MS milissegundos."),
                                           QStringLiteral("MS"));
@@ -138,7 +140,8 @@ int main(int argc, char **argv)
         QStringLiteral("Grava a imagem da tela em FILE (PNG) antes de fechar; use com --quit-after."),
         QStringLiteral("FILE"));
     parser.addOptions({help, dbOpt, userOpt, companyOpt, connectionOpt, nonModalOpt, createDemoOpt, dateOpt,
-                       ecotraceOpt, createDbOpt, checkDbOpt, pluginOpt, ownAppOpt, quitAfterOpt, screenshotOpt});
+                       ecotraceOpt, createDbOpt, checkDbOpt, pluginOpt, ownAppOpt, quitAfterOpt,
+                       screenshotOpt});
     if (!parser.parse(arguments)) {
         say(parser.errorText());
         return 2;
@@ -213,7 +216,8 @@ int main(int argc, char **argv)
             for (const QString &p : problems)
                 std::fprintf(stdout, "%s\n", p.toLocal8Bit().constData());
             if (problems.isEmpty())
-                std::fprintf(stdout, "Banco %s conferido: sem problemas.\n", database.toLocal8Bit().constData());
+                std::fprintf(stdout, "Banco %s conferido: sem problemas.\n",
+                             database.toLocal8Bit().constData());
             return problems.isEmpty() ? 0 : 1;
         }
         if (parser.isSet(createDemoOpt)) {
@@ -222,7 +226,8 @@ int main(int argc, char **argv)
             } else {
                 demo::Options options;
                 if (parser.isSet(dateOpt)) {
-                    options.dataAbate = QDate::fromString(parser.value(dateOpt), QStringLiteral("dd/MM/yyyy"));
+                    options.dataAbate =
+                        QDate::fromString(parser.value(dateOpt), QStringLiteral("dd/MM/yyyy"));
                     if (!options.dataAbate.isValid()) {
                         say(QStringLiteral("data inválida (use dd/mm/aaaa): %1").arg(parser.value(dateOpt)));
                         return 2;

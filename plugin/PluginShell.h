@@ -20,7 +20,7 @@ class TGlobal_Library;
 namespace dialogs {
 class TF_PesquisaGlobal7;
 class TF_PesquisaGlobal7Report;
-}
+} // namespace dialogs
 
 namespace plugin {
 

@@ -70,7 +70,8 @@ void SqliteDialect::openSession(Connection &c)
     if (folder.trimmed().isEmpty())
         throw DatabaseError(QStringLiteral("Banco de dados não informado (SERVER NAME vazio)."));
     if (!QFileInfo(folder).isDir())
-        throw DatabaseError(QStringLiteral("Banco de dados não encontrado: a pasta \"%1\" não existe.").arg(folder));
+        throw DatabaseError(
+            QStringLiteral("Banco de dados não encontrado: a pasta \"%1\" não existe.").arg(folder));
     const QString main = sqlite::mainFile(folder);
     if (!QFileInfo(main).isFile())
         throw DatabaseError(
@@ -167,17 +168,19 @@ ColumnType SqliteDialect::parseDeclaredType(const QString &declared)
     const QString base = m.captured(1).toUpper();
     const int precision = m.captured(2).isEmpty() ? -1 : m.captured(2).toInt();
     const int scale = m.captured(3).isEmpty() ? (precision >= 0 ? 0 : -1) : m.captured(3).toInt();
-    if (base == QLatin1String("NUMBER") || base == QLatin1String("NUMERIC") || base == QLatin1String("DECIMAL")) {
+    if (base == QLatin1String("NUMBER") || base == QLatin1String("NUMERIC") ||
+        base == QLatin1String("DECIMAL")) {
         t = {ColumnType::Family::Number, precision, scale};
     } else if (base.contains(QLatin1String("INT"))) {
         t = {ColumnType::Family::Number, 18, 0};
-    } else if (base == QLatin1String("FLOAT") || base == QLatin1String("REAL") || base.startsWith(QLatin1String("DOUBLE"))) {
+    } else if (base == QLatin1String("FLOAT") || base == QLatin1String("REAL") ||
+               base.startsWith(QLatin1String("DOUBLE"))) {
         t = {ColumnType::Family::Number, -1, 38};
-    } else if (base == QLatin1String("DATE") || base.startsWith(QLatin1String("TIMESTAMP"))
-               || base == QLatin1String("DATETIME")) {
+    } else if (base == QLatin1String("DATE") || base.startsWith(QLatin1String("TIMESTAMP")) ||
+               base == QLatin1String("DATETIME")) {
         t.family = ColumnType::Family::DateTime;
-    } else if (base.contains(QLatin1String("CHAR")) || base.contains(QLatin1String("CLOB"))
-               || base == QLatin1String("TEXT")) {
+    } else if (base.contains(QLatin1String("CHAR")) || base.contains(QLatin1String("CLOB")) ||
+               base == QLatin1String("TEXT")) {
         t = {ColumnType::Family::Text, precision, -1};
     } else if (base == QLatin1String("BLOB") || base == QLatin1String("RAW")) {
         t.family = ColumnType::Family::Binary;

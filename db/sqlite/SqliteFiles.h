@@ -11,7 +11,7 @@ namespace db::sqlite {
 
 // ZAMPO, ZAMPO_PEC, ZAMPO_PCP, ZAMPO_VEN, ZAMPO_MAT, ZAMPO_FIS, zampo_fro.
 const QStringList &schemaNames();
-QString mainFile(const QString &folder);                       // folder/zampo.sqlite
+QString mainFile(const QString &folder);                          // folder/zampo.sqlite
 QString schemaFile(const QString &folder, const QString &schema); // folder/ZAMPO_PEC.sqlite
 // Current version of the schema; the main file's ZAMPO_CATALOGO holds the one built.
 int schemaVersion();

@@ -438,8 +438,8 @@ void registerFunctions(sqlite3 *handle, Connection *connection)
     }
     for (const StoredUnit &u : storedUnits()) {
         const QByteArray name = QByteArray(u.qualifiedName).replace('.', '_');
-        sqlite3_create_function_v2(handle, name.constData(), u.argumentCount, SQLITE_UTF8, connection, u.function,
-                                   nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(handle, name.constData(), u.argumentCount, SQLITE_UTF8, connection,
+                                   u.function, nullptr, nullptr, nullptr);
     }
 }
 

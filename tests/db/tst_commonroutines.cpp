@@ -45,8 +45,10 @@ void TstCommonRoutines::init()
 {
     m_db = std::make_unique<testsupport::TestDatabase>();
     m_c = m_db->connect();
-    db::Query(*m_c, "CREATE TABLE ZAMPO.CADASTRO_TESTE (ID NUMBER(8), NOME VARCHAR2(20), ATIVO NUMBER(1))").exec();
-    db::Query(*m_c, "INSERT INTO ZAMPO.CADASTRO_TESTE VALUES (1, 'um', 0), (2, 'dois', 1), (3, NULL, 1)").exec();
+    db::Query(*m_c, "CREATE TABLE ZAMPO.CADASTRO_TESTE (ID NUMBER(8), NOME VARCHAR2(20), ATIVO NUMBER(1))")
+        .exec();
+    db::Query(*m_c, "INSERT INTO ZAMPO.CADASTRO_TESTE VALUES (1, 'um', 0), (2, 'dois', 1), (3, NULL, 1)")
+        .exec();
 }
 
 void TstCommonRoutines::cleanup()
@@ -63,14 +65,16 @@ void TstCommonRoutines::buscaCampo()
     QVERIFY(db::BuscaCampo(*m_c, "ZAMPO.CADASTRO_TESTE", "NOME", "ID", Value(1), "ATIVO = 1").isNull());
     QVERIFY(db::BuscaCampo(*m_c, "ZAMPO.CADASTRO_TESTE", "NOME", "ID", Value(99)).isNull());
     // A number comes back as its text form.
-    QCOMPARE(db::BuscaCampo(*m_c, "ZAMPO.CADASTRO_TESTE", "ATIVO", "NOME", Value("dois")).toText(), QString("1"));
+    QCOMPARE(db::BuscaCampo(*m_c, "ZAMPO.CADASTRO_TESTE", "ATIVO", "NOME", Value("dois")).toText(),
+             QString("1"));
 }
 
 void TstCommonRoutines::buscaConfig()
 {
     db::Query(*m_c, "DELETE FROM ZAMPO.CONFIG_ZAMPO").exec();
     QVERIFY(db::BuscaConfig(*m_c, "TIPO_SEQUENCIA_ABATE").isNull());
-    db::Query(*m_c, "INSERT INTO ZAMPO.CONFIG_ZAMPO (ID_CONFIG_ZAMPO, TIPO_SEQUENCIA_ABATE) VALUES (1, 'E')").exec();
+    db::Query(*m_c, "INSERT INTO ZAMPO.CONFIG_ZAMPO (ID_CONFIG_ZAMPO, TIPO_SEQUENCIA_ABATE) VALUES (1, 'E')")
+        .exec();
     QCOMPARE(db::BuscaConfig(*m_c, "TIPO_SEQUENCIA_ABATE").toText(), QString("E"));
 }
 
@@ -93,9 +97,12 @@ void TstCommonRoutines::proximaSequenciaUnknown_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unknown sequence") << " ZAMPO_PEC.SQ_NAO_EXISTE " << "Sequence ZAMPO_PEC.SQ_NAO_EXISTE não existe!";
-    QTest::newRow("unknown schema") << "OUTRO.SQ_X" << "Sequence OUTRO.SQ_X não existe!";
-    QTest::newRow("not a name") << "SQ_X FROM DUAL; --" << "Sequence SQ_X FROM DUAL; -- não existe!";
+    QTest::newRow("unknown sequence") << " ZAMPO_PEC.SQ_NAO_EXISTE "
+                                      << "Sequence ZAMPO_PEC.SQ_NAO_EXISTE não existe!";
+    QTest::newRow("unknown schema") << "OUTRO.SQ_X"
+                                    << "Sequence OUTRO.SQ_X não existe!";
+    QTest::newRow("not a name") << "SQ_X FROM DUAL; --"
+                                << "Sequence SQ_X FROM DUAL; -- não existe!";
 }
 
 void TstCommonRoutines::proximaSequenciaUnknown()
@@ -180,8 +187,10 @@ void TstCommonRoutines::clausulaInIsPrivateToEachConnection()
 
 void TstCommonRoutines::marcaUsoLayoutStampsTheLayout()
 {
-    db::Query(*m_c, "INSERT INTO ZAMPO_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO) VALUES (12, 'Etiqueta')").exec();
-    db::Query(*m_c, "INSERT INTO ZAMPO_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO) VALUES (13, 'Outra')").exec();
+    db::Query(*m_c, "INSERT INTO ZAMPO_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO) VALUES (12, 'Etiqueta')")
+        .exec();
+    db::Query(*m_c, "INSERT INTO ZAMPO_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO) VALUES (13, 'Outra')")
+        .exec();
     const QDateTime now(QDate(2024, 3, 7), QTime(14, 5, 9));
     m_c->setFixedServerNow(now);
     db::MarcaUsoLayout(*m_c, 12);
@@ -198,19 +207,31 @@ void TstCommonRoutines::nomeEstacao_data()
     QTest::addColumn<QString>("clientName");
     QTest::addColumn<QString>("expected");
     const int A = int(db::VarianteNomeEstacao::A), B = int(db::VarianteNomeEstacao::B);
-    QTest::newRow("A client used, upper case") << A << "caixa01" << "CAIXA01";
-    QTest::newRow("A empty") << A << "" << "BALANCA-07";
-    QTest::newRow("A Console") << A << "Console" << "BALANCA-07";
-    QTest::newRow("A MS Sans Serif") << A << "MS Sans Serif" << "BALANCA-07";
-    QTest::newRow("A three letters") << A << "abc" << "BALANCA-07";
-    QTest::newRow("A three letters and blanks") << A << "  abc  " << "BALANCA-07";
-    QTest::newRow("A used untrimmed") << A << " caixa01" << " CAIXA01";
-    QTest::newRow("A longer than 15") << A << "estacao-muito-longa" << "BALANCA-07";
-    QTest::newRow("A question mark kept") << A << "cai?xa" << "CAI?XA";
-    QTest::newRow("B question mark") << B << "cai?xa" << "BALANCA-07";
+    QTest::newRow("A client used, upper case") << A << "caixa01"
+                                               << "CAIXA01";
+    QTest::newRow("A empty") << A << ""
+                             << "BALANCA-07";
+    QTest::newRow("A Console") << A << "Console"
+                               << "BALANCA-07";
+    QTest::newRow("A MS Sans Serif") << A << "MS Sans Serif"
+                                     << "BALANCA-07";
+    QTest::newRow("A three letters") << A << "abc"
+                                     << "BALANCA-07";
+    QTest::newRow("A three letters and blanks") << A << "  abc  "
+                                                << "BALANCA-07";
+    QTest::newRow("A used untrimmed") << A << " caixa01"
+                                      << " CAIXA01";
+    QTest::newRow("A longer than 15") << A << "estacao-muito-longa"
+                                      << "BALANCA-07";
+    QTest::newRow("A question mark kept") << A << "cai?xa"
+                                          << "CAI?XA";
+    QTest::newRow("B question mark") << B << "cai?xa"
+                                     << "BALANCA-07";
     QTest::newRow("B y with diaeresis") << B << QString("caixa") + QChar(0xFF) << "BALANCA-07";
-    QTest::newRow("B long name kept") << B << "estacao-muito-longa" << "ESTACAO-MUITO-LONGA";
-    QTest::newRow("only a to z upper-cased") << A << "balança" << "BALANçA";
+    QTest::newRow("B long name kept") << B << "estacao-muito-longa"
+                                      << "ESTACAO-MUITO-LONGA";
+    QTest::newRow("only a to z upper-cased") << A << "balança"
+                                             << "BALANçA";
 }
 
 void TstCommonRoutines::nomeEstacao()

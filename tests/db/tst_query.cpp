@@ -35,8 +35,9 @@ void TstQuery::init()
 {
     m_db = std::make_unique<testsupport::TestDatabase>();
     m_c = m_db->connect();
-    db::Query(*m_c, "CREATE TABLE ZAMPO.TIPOS_TESTE (N2 NUMBER(2), N4 NUMBER(4), N8 NUMBER(8), N15 NUMBER(15), "
-                    "D15 NUMBER(15,2), NL NUMBER, DT DATE, TX VARCHAR2(20))")
+    db::Query(*m_c,
+              "CREATE TABLE ZAMPO.TIPOS_TESTE (N2 NUMBER(2), N4 NUMBER(4), N8 NUMBER(8), N15 NUMBER(15), "
+              "D15 NUMBER(15,2), NL NUMBER, DT DATE, TX VARCHAR2(20))")
         .exec();
 }
 
@@ -75,18 +76,30 @@ void TstQuery::typeMapping_data()
     QTest::addColumn<QString>("text");
 
     using K = Value::Kind;
-    QTest::newRow("NUMBER(2) is a small integer") << "N2" << "12" << int(K::Int32) << "12";
-    QTest::newRow("NUMBER(4)") << "N4" << "1234" << int(K::Int32) << "1234";
-    QTest::newRow("NUMBER(8)") << "N8" << "12345678" << int(K::Int32) << "12345678";
-    QTest::newRow("NUMBER(15) is wide") << "N15" << "105000000000001" << int(K::Int64) << "105000000000001";
-    QTest::newRow("decimal with fraction") << "D15" << "12.5" << int(K::Double) << "12.5";
-    QTest::newRow("decimal stored whole is still a double") << "D15" << "12" << int(K::Double) << "12";
-    QTest::newRow("undeclared precision, whole") << "NL" << "3" << int(K::Int32) << "3";
-    QTest::newRow("date") << "DT" << "'2024-03-07 14:05:09'" << int(K::DateTime) << "07/03/2024 14:05:09";
-    QTest::newRow("date without time") << "DT" << "'2024-03-07 00:00:00'" << int(K::DateTime) << "07/03/2024";
-    QTest::newRow("text") << "TX" << "'abc'" << int(K::Text) << "abc";
-    QTest::newRow("null number") << "N8" << "NULL" << int(K::Null) << "";
-    QTest::newRow("null text") << "TX" << "NULL" << int(K::Null) << "";
+    QTest::newRow("NUMBER(2) is a small integer") << "N2"
+                                                  << "12" << int(K::Int32) << "12";
+    QTest::newRow("NUMBER(4)") << "N4"
+                               << "1234" << int(K::Int32) << "1234";
+    QTest::newRow("NUMBER(8)") << "N8"
+                               << "12345678" << int(K::Int32) << "12345678";
+    QTest::newRow("NUMBER(15) is wide") << "N15"
+                                        << "105000000000001" << int(K::Int64) << "105000000000001";
+    QTest::newRow("decimal with fraction") << "D15"
+                                           << "12.5" << int(K::Double) << "12.5";
+    QTest::newRow("decimal stored whole is still a double") << "D15"
+                                                            << "12" << int(K::Double) << "12";
+    QTest::newRow("undeclared precision, whole") << "NL"
+                                                 << "3" << int(K::Int32) << "3";
+    QTest::newRow("date") << "DT"
+                          << "'2024-03-07 14:05:09'" << int(K::DateTime) << "07/03/2024 14:05:09";
+    QTest::newRow("date without time") << "DT"
+                                       << "'2024-03-07 00:00:00'" << int(K::DateTime) << "07/03/2024";
+    QTest::newRow("text") << "TX"
+                          << "'abc'" << int(K::Text) << "abc";
+    QTest::newRow("null number") << "N8"
+                                 << "NULL" << int(K::Null) << "";
+    QTest::newRow("null text") << "TX"
+                               << "NULL" << int(K::Null) << "";
 }
 
 void TstQuery::typeMapping()
@@ -145,32 +158,54 @@ void TstQuery::oracleFunctions_data()
     QTest::addColumn<QString>("expression");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("NVL null") << "NVL(NULL, 'x')" << "x";
-    QTest::newRow("NVL value") << "NVL('a', 'x')" << "a";
-    QTest::newRow("RPAD pads") << "RPAD('ab', 5, '.')" << "ab...";
-    QTest::newRow("RPAD cuts") << "RPAD('abcdef', 3)" << "abc";
-    QTest::newRow("LPAD zeros") << "LPAD('7', 4, '0')" << "0007";
-    QTest::newRow("TRIM") << "TRIM('  a b  ')" << "a b";
+    QTest::newRow("NVL null") << "NVL(NULL, 'x')"
+                              << "x";
+    QTest::newRow("NVL value") << "NVL('a', 'x')"
+                               << "a";
+    QTest::newRow("RPAD pads") << "RPAD('ab', 5, '.')"
+                               << "ab...";
+    QTest::newRow("RPAD cuts") << "RPAD('abcdef', 3)"
+                               << "abc";
+    QTest::newRow("LPAD zeros") << "LPAD('7', 4, '0')"
+                                << "0007";
+    QTest::newRow("TRIM") << "TRIM('  a b  ')"
+                          << "a b";
     QTest::newRow("TO_CHAR date") << "TO_CHAR('2024-03-07 14:05:09', 'DD/MM/YYYY HH24:MI:SS')"
                                   << "07/03/2024 14:05:09";
-    QTest::newRow("TO_CHAR date short year") << "TO_CHAR('2024-03-07 00:00:00', 'DD/MM/YY')" << "07/03/24";
-    QTest::newRow("TO_CHAR month name") << "TO_CHAR('2024-03-07 00:00:00', 'DD-MON-YYYY')" << "07-MAR-2024";
-    QTest::newRow("TO_CHAR zeros") << "TO_CHAR(42, 'FM00000')" << "00042";
-    QTest::newRow("TO_CHAR decimal comma") << "TO_CHAR(1234.5, 'FM999G990D00')" << "1.234,50";
-    QTest::newRow("TO_CHAR small decimal") << "TO_CHAR(0.5, 'FM990D00')" << "0,50";
-    QTest::newRow("TO_CHAR padded") << "TO_CHAR(42, '9999')" << "   42";
-    QTest::newRow("TO_CHAR overflow") << "TO_CHAR(12345, '999')" << "####";
-    QTest::newRow("TO_CHAR plain") << "TO_CHAR(15)" << "15";
-    QTest::newRow("TRUNC date") << "TRUNC('2024-03-07 14:05:09')" << "2024-03-07 00:00:00";
-    QTest::newRow("TRUNC number") << "TRUNC(12.79)" << "12";
-    QTest::newRow("TRUNC places") << "TRUNC(12.789, 2)" << "12.78";
-    QTest::newRow("MONTHS_BETWEEN whole") << "MONTHS_BETWEEN('2024-03-15', '2023-01-15')" << "14";
-    QTest::newRow("MONTHS_BETWEEN month ends") << "MONTHS_BETWEEN('2024-02-29', '2024-01-31')" << "1";
+    QTest::newRow("TO_CHAR date short year") << "TO_CHAR('2024-03-07 00:00:00', 'DD/MM/YY')"
+                                             << "07/03/24";
+    QTest::newRow("TO_CHAR month name") << "TO_CHAR('2024-03-07 00:00:00', 'DD-MON-YYYY')"
+                                        << "07-MAR-2024";
+    QTest::newRow("TO_CHAR zeros") << "TO_CHAR(42, 'FM00000')"
+                                   << "00042";
+    QTest::newRow("TO_CHAR decimal comma") << "TO_CHAR(1234.5, 'FM999G990D00')"
+                                           << "1.234,50";
+    QTest::newRow("TO_CHAR small decimal") << "TO_CHAR(0.5, 'FM990D00')"
+                                           << "0,50";
+    QTest::newRow("TO_CHAR padded") << "TO_CHAR(42, '9999')"
+                                    << "   42";
+    QTest::newRow("TO_CHAR overflow") << "TO_CHAR(12345, '999')"
+                                      << "####";
+    QTest::newRow("TO_CHAR plain") << "TO_CHAR(15)"
+                                   << "15";
+    QTest::newRow("TRUNC date") << "TRUNC('2024-03-07 14:05:09')"
+                                << "2024-03-07 00:00:00";
+    QTest::newRow("TRUNC number") << "TRUNC(12.79)"
+                                  << "12";
+    QTest::newRow("TRUNC places") << "TRUNC(12.789, 2)"
+                                  << "12.78";
+    QTest::newRow("MONTHS_BETWEEN whole") << "MONTHS_BETWEEN('2024-03-15', '2023-01-15')"
+                                          << "14";
+    QTest::newRow("MONTHS_BETWEEN month ends") << "MONTHS_BETWEEN('2024-02-29', '2024-01-31')"
+                                               << "1";
     QTest::newRow("MONTHS_BETWEEN fraction") << "ROUND(MONTHS_BETWEEN('2024-03-20', '2024-03-05'), 4)"
                                              << "0.4839";
-    QTest::newRow("DECODE match") << "DECODE(2, 1, 'um', 2, 'dois', 'outro')" << "dois";
-    QTest::newRow("DECODE default") << "DECODE(9, 1, 'um', 'outro')" << "outro";
-    QTest::newRow("DECODE null matches null") << "DECODE(NULL, NULL, 'nulo', 'outro')" << "nulo";
+    QTest::newRow("DECODE match") << "DECODE(2, 1, 'um', 2, 'dois', 'outro')"
+                                  << "dois";
+    QTest::newRow("DECODE default") << "DECODE(9, 1, 'um', 'outro')"
+                                    << "outro";
+    QTest::newRow("DECODE null matches null") << "DECODE(NULL, NULL, 'nulo', 'outro')"
+                                              << "nulo";
 }
 
 void TstQuery::oracleFunctions()

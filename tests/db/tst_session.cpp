@@ -59,12 +59,18 @@ void TstSession::company_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("locale");
     QTest::addColumn<double>("expected");
-    QTest::newRow("number") << true << "7" << "C" << 7.0;
-    QTest::newRow("absent") << false << "" << "C" << 0.0;
-    QTest::newRow("not a number") << true << "abc" << "C" << 0.0;
-    QTest::newRow("decimal point under a comma locale") << true << "1.5" << "pt_BR" << 0.0;
-    QTest::newRow("thousands point under a comma locale") << true << "1.000" << "pt_BR" << 0.0;
-    QTest::newRow("blank after the number is kept by the host, still a number") << true << "3 " << "C" << 3.0;
+    QTest::newRow("number") << true << "7"
+                            << "C" << 7.0;
+    QTest::newRow("absent") << false << ""
+                            << "C" << 0.0;
+    QTest::newRow("not a number") << true << "abc"
+                                  << "C" << 0.0;
+    QTest::newRow("decimal point under a comma locale") << true << "1.5"
+                                                        << "pt_BR" << 0.0;
+    QTest::newRow("thousands point under a comma locale") << true << "1.000"
+                                                          << "pt_BR" << 0.0;
+    QTest::newRow("blank after the number is kept by the host, still a number") << true << "3 "
+                                                                                << "C" << 3.0;
 }
 
 void TstSession::company()
@@ -129,11 +135,16 @@ void TstSession::saveLog_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("written");
-    QTest::newRow("start of a block") << "== INICIO da carga ==" << "== INICIO da carga ==\r\n";
-    QTest::newRow("end of a block") << "== FIM da carga ==" << "== FIM da carga ==\r\n\r\n";
-    QTest::newRow("start wins over end") << "INICIO e FIM" << "INICIO e FIM\r\n";
-    QTest::newRow("lower case is timestamped") << "inicio" << "07/03/2024 14:05:09 - inicio\r\n";
-    QTest::newRow("plain notice") << "lote 12 encerrado" << "07/03/2024 14:05:09 - lote 12 encerrado\r\n";
+    QTest::newRow("start of a block") << "== INICIO da carga =="
+                                      << "== INICIO da carga ==\r\n";
+    QTest::newRow("end of a block") << "== FIM da carga =="
+                                    << "== FIM da carga ==\r\n\r\n";
+    QTest::newRow("start wins over end") << "INICIO e FIM"
+                                         << "INICIO e FIM\r\n";
+    QTest::newRow("lower case is timestamped") << "inicio"
+                                               << "07/03/2024 14:05:09 - inicio\r\n";
+    QTest::newRow("plain notice") << "lote 12 encerrado"
+                                  << "07/03/2024 14:05:09 - lote 12 encerrado\r\n";
 }
 
 void TstSession::saveLog()
@@ -169,7 +180,8 @@ void TstSession::saveLogWithoutFolderReturnsSilently()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     // A file stands where the folder should be created.
-    db::TGlobal_Library::SaveLog(dir.path() + "/arquivo/LogPDV/", QDateTime::currentDateTime(), "x", QString());
+    db::TGlobal_Library::SaveLog(dir.path() + "/arquivo/LogPDV/", QDateTime::currentDateTime(), "x",
+                                 QString());
     QVERIFY(!QFileInfo::exists(dir.path() + "/arquivo/LogPDV"));
 }
 
@@ -178,8 +190,8 @@ void TstSession::saveLogUnwritableFileRaises()
     QTemporaryDir dir;
     const QString folder = dir.path() + "/LogPDV/";
     QDir().mkpath(folder + "Notificacoes_240307.txt"); // a folder in the file's place
-    QVERIFY_THROWS_EXCEPTION(db::Error, db::TGlobal_Library::SaveLog(folder, QDateTime(QDate(2024, 3, 7), QTime()),
-                                                                      "x", QString()));
+    QVERIFY_THROWS_EXCEPTION(db::Error, db::TGlobal_Library::SaveLog(
+                                            folder, QDateTime(QDate(2024, 3, 7), QTime()), "x", QString()));
 }
 
 QTEST_GUILESS_MAIN(TstSession)

@@ -57,13 +57,20 @@ void TstPlugin::connectionText_data()
     QTest::addColumn<QString>("value");
     const QByteArray text = "SERVER NAME=/dados/zampo\r\nuser name=operador\nPASSWORD=a=b=c\r"
                             "DEFAULT COMPANY =5\nSERVER NAME=segundo\nOUTRO= espaço ";
-    QTest::newRow("CR LF line") << text << "SERVER NAME" << "/dados/zampo";
-    QTest::newRow("lower-case name, LF line") << text << "USER NAME" << "operador";
-    QTest::newRow("value with equals signs, CR line") << text << "PASSWORD" << "a=b=c";
-    QTest::newRow("blank before equals is not the name") << text << "DEFAULT COMPANY" << "";
-    QTest::newRow("blank after equals is part of the value") << text << "OUTRO" << " espaço ";
-    QTest::newRow("missing name") << text << "NAO EXISTE" << "";
-    QTest::newRow("empty text") << QByteArray() << "SERVER NAME" << "";
+    QTest::newRow("CR LF line") << text << "SERVER NAME"
+                                << "/dados/zampo";
+    QTest::newRow("lower-case name, LF line") << text << "USER NAME"
+                                              << "operador";
+    QTest::newRow("value with equals signs, CR line") << text << "PASSWORD"
+                                                      << "a=b=c";
+    QTest::newRow("blank before equals is not the name") << text << "DEFAULT COMPANY"
+                                                         << "";
+    QTest::newRow("blank after equals is part of the value") << text << "OUTRO"
+                                                             << " espaço ";
+    QTest::newRow("missing name") << text << "NAO EXISTE"
+                                  << "";
+    QTest::newRow("empty text") << QByteArray() << "SERVER NAME"
+                                << "";
 }
 
 void TstPlugin::connectionText()
@@ -182,7 +189,8 @@ void TstPlugin::setEmpresaSwitchesCompany()
 void TstPlugin::unreachableDatabaseRaisesAndStaysClosed()
 {
     PluginShell &shell = freshShell();
-    QVERIFY_THROWS_EXCEPTION(db::DatabaseError, shell.DBSyncXE("SERVER NAME=/nao/existe/zampo\nDEFAULT COMPANY=1"));
+    QVERIFY_THROWS_EXCEPTION(db::DatabaseError,
+                             shell.DBSyncXE("SERVER NAME=/nao/existe/zampo\nDEFAULT COMPANY=1"));
     QVERIFY(!shell.globalLibrary()->DBXConnection.isOpen());
     // Opening the screen without a connection is refused with a clear error.
     QVERIFY_THROWS_EXCEPTION(db::Error, shell.Ex_F_PontoControleRastreabilidade1(false));

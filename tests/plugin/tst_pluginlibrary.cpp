@@ -28,7 +28,8 @@ private:
     static QProcessEnvironment offscreen();
 };
 
-TstPluginLibrary::Run TstPluginLibrary::runHost(const QStringList &arguments, const QProcessEnvironment &environment)
+TstPluginLibrary::Run TstPluginLibrary::runHost(const QStringList &arguments,
+                                                const QProcessEnvironment &environment)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -58,7 +59,8 @@ void TstPluginLibrary::exportsExactlyTheFourEntryPoints()
     process.start(nm, {"-D", "--defined-only", QStringLiteral(ZAMPO_PLUGIN_PATH)});
     QVERIFY(process.waitForFinished());
     QStringList names;
-    for (const QString &line : QString::fromLocal8Bit(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+    for (const QString &line :
+         QString::fromLocal8Bit(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
         names << line.section(' ', -1);
     names.sort();
     QCOMPARE(names, (QStringList{"DBSyncXE", "Ex_F_PontoControleRastreabilidade1", "LibExit", "SetEmpresa"}));

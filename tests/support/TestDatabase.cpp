@@ -44,7 +44,8 @@ void copyFolder(const QString &from, const QString &to)
 }
 
 TestDatabase::TestDatabase()
-    : TestDatabase(templateFor(QStringLiteral("empty"), [](const QString &f) { db::schema::createDatabase(f); }))
+    : TestDatabase(
+          templateFor(QStringLiteral("empty"), [](const QString &f) { db::schema::createDatabase(f); }))
 {
 }
 
