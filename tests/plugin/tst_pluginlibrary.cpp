@@ -15,6 +15,7 @@ private Q_SLOTS:
     void exportsExactlyTheFourEntryPoints();
     void hostHelpListsEveryOption();
     void hostWithoutDisplaySaysWhatToDo();
+    void hostOpensTheScreenOnTheDemoPlant_data();
     void hostOpensTheScreenOnTheDemoPlant();
     void hostReportsABadDatabase();
 
@@ -86,13 +87,23 @@ void TstPluginLibrary::hostWithoutDisplaySaysWhatToDo()
              qPrintable(run.output));
 }
 
+void TstPluginLibrary::hostOpensTheScreenOnTheDemoPlant_data()
+{
+    QTest::addColumn<QStringList>("mode");
+    QTest::newRow("modal, the library creates the application") << QStringList();
+    QTest::newRow("without waiting") << QStringList{"--non-modal"};
+    QTest::newRow("the host has its own application") << QStringList{"--own-app"};
+}
+
 void TstPluginLibrary::hostOpensTheScreenOnTheDemoPlant()
 {
+    QFETCH(QStringList, mode);
     QTemporaryDir dir;
     const QString database = dir.path() + "/planta";
     const QString shot = dir.path() + "/tela.png";
-    const Run run = runHost({"--db", database, "--create-demo", "--date", "15/12/2026", "--company", "1",
-                             "--quit-after", "1500", "--screenshot", shot},
+    const Run run = runHost(QStringList{"--db", database, "--create-demo", "--date", "15/12/2026",
+                                        "--company", "1", "--quit-after", "1500", "--screenshot", shot} +
+                                mode,
                             offscreen());
     QVERIFY2(run.exitCode == 0, qPrintable(run.output));
     const QImage image(shot);
