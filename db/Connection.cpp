@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "Error.h"
+#include "Platform.h"
 #include "sqlite/SqliteDialect.h"
 
 #include <QAtomicInt>
@@ -67,6 +68,8 @@ void Connection::open()
     m_dialect = std::make_unique<SqliteDialect>();
     m_session = SessionState{};
     m_session.owner = this;
+    if (!m_fixedNow && platform::fixedNow().isValid())
+        m_fixedNow = platform::fixedNow();
     try {
         m_dialect->openSession(*this);
         if (afterConnect)

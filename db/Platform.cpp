@@ -88,4 +88,12 @@ QString errorSoundFile()
     return hostExecutableFolder() + QStringLiteral("sounds/erro.wav");
 }
 
+QDateTime fixedNow()
+{
+    const QString text = env("ZAMPO_FIXED_NOW");
+    if (text.isEmpty())
+        return {};
+    return QDateTime::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
 } // namespace platform

@@ -11,10 +11,14 @@
 //   "C:\TEMP\"                   the user's temporary folder        TMPDIR
 //   "PRN", "LPT1".."LPT4"        /dev/usb/lp0.. (PRN = LPT1)        ZAMPO_DEVICE_LPT1 ...
 //   "COM1".."COM4"               /dev/ttyS0..                       ZAMPO_DEVICE_COM1 ...
-//   "C:\Work\Erro.wav"           share/sounds/erro.wav of the host  ZAMPO_ERROR_SOUND
+//   "C:\Work\Erro.wav"           sounds/erro.wav beside the host    ZAMPO_ERROR_SOUND
+//
+// Replaying an operator session (zampo-host --script) fixes the clocks with
+// ZAMPO_FIXED_NOW ("yyyy-MM-dd HH:mm:ss"): the server's and the local clock.
 //
 // Nothing here touches the database or widgets.
 
+#include <QDateTime>
 #include <QString>
 
 namespace platform {
@@ -27,5 +31,7 @@ QString hostExecutableFolder(); // with a trailing separator
 // or an empty text when the name is not one of them.
 QString deviceForWindowsName(const QString &name);
 QString errorSoundFile();
+// The fixed moment of a replayed session, or an invalid date-time.
+QDateTime fixedNow();
 
 } // namespace platform

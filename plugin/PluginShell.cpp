@@ -5,6 +5,7 @@
 #include "db/CommonRoutines.h"
 #include "db/Error.h"
 #include "db/GlobalLibrary.h"
+#include "db/Platform.h"
 #include "db/Value.h"
 #include "dialogs/TF_PesquisaGlobal7.h"
 #include "dialogs/TF_PesquisaGlobal7Report.h"
@@ -38,7 +39,10 @@ bool relogiosConferem(const QDateTime &servidor, const QDateTime &local)
 
 PluginShell::PluginShell()
 {
-    relogioLocal = [] { return QDateTime::currentDateTime(); };
+    relogioLocal = [] {
+        const QDateTime fixed = platform::fixedNow();
+        return fixed.isValid() ? fixed : QDateTime::currentDateTime();
+    };
     avisa = [](const QString &texto) {
         QMessageBox::warning(nullptr, QStringLiteral("Aviso"), texto, QMessageBox::Ok);
     };

@@ -1,0 +1,339 @@
+// Bringing the control point screen into its working state: parameters, fixed
+// lists, optional panels, and the idle state of every panel before each step.
+
+#include "ParametrosQueries.h"
+#include "TF_PontoControleRastreabilidade1.h"
+
+#include "db/CommonRoutines.h"
+#include "db/Error.h"
+#include "ui/base/ToolBar.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace controlpoint {
+
+namespace {
+
+void pintaAtalho(QLabel *rotulo, const QColor &cor)
+{
+    if (rotulo)
+        rotulo->setStyleSheet(QStringLiteral("background-color: %1; color: black;").arg(cor.name()));
+}
+
+const QColor kPrata(192, 192, 192);
+
+} // namespace
+
+void TF_PontoControleRastreabilidade1::FormShow()
+{
+    vCodigoBarraUSB.clear();
+    // The traceability-service query opens with the EcoTrace integration.
+    edtDataAbate->setDateTime(db::DataHoraServidor(conexao()));
+    segundaVia = false;
+    ultimaEtiqueta = false;
+    PanelSequenciaAbate->hide();
+
+    CarregaParametros();
+    B_Impressora->setVisible(Parametros.metodoIdentificaAnimalAbate == "E" &&
+                             Parametros.pontoLeituraCracha == 1);
+
+    dblkRaca->clear();
+    for (db::ResultSet r = racas(conexao()); !r.eof(); r.next())
+        dblkRaca->addItem(r.field("DESCRICAO").toText(), r.field("ID_RACA").toVariant());
+    dblkRaca->setCurrentIndex(-1);
+    const db::ResultSet motivos = motivosCanaleta(conexao());
+
+    // The workstation's peripherals and readers come with the reader support.
+
+    dblkDesclassificacao->clear();
+    for (int i = 0; i < motivos.rowCount(); ++i) {
+        auto *item = new QListWidgetItem(motivos.at(i, 0).toText(), dblkDesclassificacao);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+
+    ExibeQuadroSequencias();
+
+    if (!(Parametros.metodoIdentificaAnimalAbate == "C")) {
+        lblTopoCracha->setText(QStringLiteral("Etiqueta"));
+        pnlAtalhoCracha->setText(QString());
+    } else {
+        lblTopoCracha->setText(QStringLiteral("Crachá"));
+        pnlAtalhoCracha->setText(QStringLiteral("F4"));
+    }
+
+    mmLegendaIdade->clear();
+    try {
+        mmLegendaIdade->setPlainText(legendaIdade(conexao()).join(QLatin1Char('\n')));
+    } catch (const db::Error &) {
+        // The legend stays empty.
+    }
+
+    defineAtalho(atalho::InicioLote);
+    AcionaAtalho();
+    CarregaListaGenero();
+    if (Parametros.utilizaSeqLoteAutomatica == 1) {
+        defineAtalho(atalho::F3);
+        AcionaAtalho();
+    }
+    OrganizaPaineis();
+    ui::OrganizaToolBar(ToolBar1);
+    // The graphic-package query of the label layout comes with the graphic packages.
+}
+
+void TF_PontoControleRastreabilidade1::FormClose()
+{
+    // The integration query and the reader ports close with their own support.
+}
+
+void TF_PontoControleRastreabilidade1::CarregaParametros()
+{
+    TParametros &p = Parametros;
+    p.defaultCompany = db::EmpresaAtual(conexao());
+    p.estacao = db::NomeEstacao(db::VarianteNomeEstacao::A);
+
+    p.pontoLeituraCracha = {};
+    p.metodoIdentificaAnimalAbate = {};
+    p.idLayoutEtqIdentificaAbate = {};
+    p.portaImpressora = QStringLiteral("TSPRN");
+    p.modoDesclassificacaoRastreab = {};
+    p.motivoDesclassificacaoCanaleta = {};
+    p.utilizaSeqLoteAutomatica = {};
+    p.permiteAlterarSeq = {};
+    p.buscaSequenciaRastreabilidade =
+        db::BuscaConfig(conexao(), QStringLiteral("BUSCAR_SEQ_RASTREABILIDADE"));
+    p.limpa_brinco_primeiro_ponto = {};
+    p.tipo_sequencia_abate = db::BuscaConfig(conexao(), QStringLiteral("TIPO_SEQUENCIA_ABATE"));
+    p.tolerancia_mes = {};
+    p.utiliza_tolerancia_descl_idade = {};
+    p.layout_etiqueta_ativo = {};
+    p.ponto_desclass_cronologia = {};
+    p.novo_layout = {};
+    p.NaoAlteraClassifPontoAnt = {};
+
+    const double empresa = p.defaultCompany.toDouble();
+    try {
+        const db::ResultSet r = parametrosPontoControle(conexao(), empresa);
+        if (!r.isEmpty()) {
+            p.utilizaSeqLoteAutomatica = r.field("UTILIZA_SEQ_ESCALA_ABATE");
+            p.permiteAlterarSeq = r.field("PERMITE_ALTERAR_SEQ_ABATE");
+            p.pontoLeituraCracha = r.field("PONTO_LEITURA_CRACHA_RASTREAB");
+            p.metodoIdentificaAnimalAbate = r.field("METODO_IDENTIFICA_ANIMAL_ABATE");
+            p.idLayoutEtqIdentificaAbate = r.field("ID_LAYOUT_ETQ_IDENTIFICA_ABATE");
+            p.modoDesclassificacaoRastreab = r.field("MODO_DESCLASSIFICACAO_RASTREAB");
+            p.motivoDesclassificacaoCanaleta = r.field("MOTIVO_DESCLASSIFICA_CANALETA");
+            p.limpa_brinco_primeiro_ponto = r.field("LIMPA_BRINCO_PRIMEIRO_PONTO");
+            p.obriga_raca_primeiro_ponto = r.field("OBRIGA_RACA_PRIMEIRO_PONTO");
+            p.informa_genero_primeiro_ponto = r.field("INFORMA_GENERO_PRIMEIRO_PONTO");
+            p.tolerancia_mes = r.field("TOLERANCIA_MES");
+            p.utiliza_tolerancia_descl_idade = r.field("UTILIZA_TOLERANCIA_DESCL_IDADE");
+            p.layout_etiqueta_ativo = r.field("LAYOUT_ATIVO");
+            p.novo_layout = r.field("NOVO_LAYOUT");
+            p.informar_veiculo_ponto1 = r.field("INFORMAR_VEICULO_PONTO1");
+            p.exibi_quadro_sequencia_gerada = r.field("EXIBIR_QUADRO_PONTO1");
+            p.ponto_desclass_cronologia = r.field("PONTO_DESCLASS_CRONOLOGIA");
+            p.NaoAlteraClassifPontoAnt = r.field("NAO_ALTERA_CLASSIF_PONTO_ANT");
+            SetLayout_EXP_GRF(p.idLayoutEtqIdentificaAbate.toDouble());
+        }
+    } catch (const db::Error &) {
+        // A parameter query that fails leaves the parameters as they were.
+    }
+    try {
+        const db::ResultSet r = tipoLeitorEstacao(conexao(), p.estacao.toText(), empresa);
+        if (!r.isEmpty())
+            p.tipo_leitor = r.field("TIPO_LEITOR");
+    } catch (const db::Error &) {
+    }
+
+    TAnomalia &a = RegistroAbate.anomalias;
+    a.DIA.siglaMotivo = QStringLiteral("B#D.I.A.");
+    a.sexo.siglaMotivo = QStringLiteral("S#D.I.A.");
+    a.idade.siglaMotivo = QStringLiteral("I#D.I.A.");
+    a.raca.siglaMotivo = QStringLiteral("R#D.I.A.");
+    a.sexoRecebimento.siglaMotivo = QStringLiteral("S#RECEB");
+}
+
+void TF_PontoControleRastreabilidade1::OrganizaPaineis()
+{
+    // Gender class and stamp: the row shows what this point enters; a single
+    // panel takes the whole row, from the breed's column.
+    const bool carimbo = Parametros.informar_veiculo_ponto1 == 1;
+    const bool genero = Parametros.informa_genero_primeiro_ponto == 1;
+    pnlGeneroCarimbo->setVisible(carimbo || genero);
+    pnlGeneroContainer->setVisible(carimbo || genero);
+    pnlCarimboContainer->setVisible(carimbo || genero);
+    if (carimbo || genero) {
+        if (Parametros.informa_genero_primeiro_ponto == 0)
+            pnlGeneroContainer->hide();
+        else if (Parametros.informar_veiculo_ponto1 == 0)
+            pnlCarimboContainer->hide();
+    }
+
+    // The RFID reader's field, button and lamp only when the second reader is on.
+    operacaoTela.erroLeituraRFID = false;
+    const bool rfid = false; // the workstation's peripherals come with the reader support
+    pnlIdentificadorRFIDContainer->setVisible(rfid);
+    btnLeitorRFID->setVisible(rfid);
+    btnLeitorRFID->setEnabled(rfid);
+    ComLedRFID->setVisible(rfid);
+
+    const bool classifica = Parametros.NaoAlteraClassifPontoAnt == 1;
+    pnlTipificacaoQualidade->setVisible(classifica);
+    setClientSize(width(), classifica ? alturaComClassificacao : alturaSemClassificacao);
+}
+
+void TF_PontoControleRastreabilidade1::ReiniciaPaineis()
+{
+    for (QLabel *l : {pnlAtalhoTipificacao, pnlAtalhoBrinco, pnlAtalhoLote, pnlAtalhoCracha, pnlAtalhoSexo,
+                      pnlAtalhoIdade, pnlAtalhoRaca, pnlAtalhoDesclassificacao, pnlAtalhoGenero,
+                      pnlAtalhoCarimbo, pnlAtalhoQualidade, pnlAtalhoConfirma})
+        pintaAtalho(l, kPrata);
+    for (QFrame *interno :
+         {pnlEdtBrinco, pnlEdtCracha, pnlEdtSexo, pnlEdtIdade, pnlEdtRaca, pnlEdtDesclassificacao,
+          pnlEdtGenero, pnlEdtCarimbo, pnlEdtTipificacao, pnlEdtQualidade})
+        interno->setEnabled(false);
+    pnlAguardandoBrinco->hide();
+    if (lblMensagem->property("vermelho").toBool())
+        mensagem(lblMensagem->text(), false);
+    pnlCracha->setEnabled(Parametros.pontoLeituraCracha == 1);
+    pnlAvisoPontoCracha->setVisible(Parametros.pontoLeituraCracha == 2);
+    if (pnlAvisoPontoCracha->isVisible()) {
+        pnlAvisoPontoCracha->setGeometry(pnlEdtCracha->geometry());
+        pnlAvisoPontoCracha->raise();
+    }
+    const bool classifica = Parametros.NaoAlteraClassifPontoAnt == 1;
+    pnlTipificacaoQualidade->setVisible(classifica);
+    setClientSize(width(), classifica ? alturaComClassificacao : alturaSemClassificacao);
+}
+
+void TF_PontoControleRastreabilidade1::DestacaAtalhos()
+{
+    for (QLabel *l : {pnlAtalhoLote, pnlAtalhoBrinco, pnlAtalhoCracha, pnlAtalhoSexo, pnlAtalhoIdade,
+                      pnlAtalhoRaca, pnlAtalhoConfirma, pnlAtalhoGenero})
+        pintaAtalho(l, kPrata);
+    QLabel *atual = nullptr;
+    switch (operacaoTela.atalhoAcionado) {
+    case atalho::InicioLote:
+    case atalho::F3:
+        atual = pnlAtalhoLote;
+        break;
+    case atalho::ProximoAnimal:
+    case atalho::F2:
+        atual = pnlAtalhoBrinco;
+        break;
+    case atalho::F1:
+        atual = pnlAtalhoTipificacao;
+        break;
+    case atalho::F4:
+        atual = pnlAtalhoCracha;
+        break;
+    case atalho::F5:
+        atual = pnlAtalhoSexo;
+        break;
+    case atalho::F6:
+        atual = pnlAtalhoIdade;
+        break;
+    case atalho::F7:
+        atual = pnlAtalhoRaca;
+        break;
+    case atalho::F9:
+        atual = pnlAtalhoGenero;
+        break;
+    case atalho::F10:
+        atual = pnlAtalhoCarimbo;
+        break;
+    case atalho::F11:
+        atual = pnlAtalhoQualidade;
+        break;
+    default:
+        if (operacaoTela.atalhoAcionado == atalho::F12 || btnConfirma->isEnabled())
+            atual = pnlAtalhoConfirma;
+        break;
+    }
+    pintaAtalho(atual, corDestaque);
+    if (animalPronto()) {
+        for (QLabel *l : {pnlAtalhoConfirma, pnlAtalhoSexo, pnlAtalhoIdade, pnlAtalhoRaca, pnlAtalhoGenero,
+                          pnlAtalhoTipificacao, pnlAtalhoQualidade})
+            pintaAtalho(l, corDestaque);
+    }
+}
+
+bool TF_PontoControleRastreabilidade1::animalPronto() const
+{
+    if (!operacaoTela.selecionouLoteAbate || !operacaoTela.leuBrinco)
+        return false;
+    const Value &abatidos = RegistroAbate.quantidadeCbAbatidaLote;
+    const Value &cabecas = RegistroAbate.quantidadeCbLote;
+    if (cabecas.isNull() || abatidos.toDouble() >= cabecas.toDouble())
+        return false;
+    if (Parametros.pontoLeituraCracha == 1 && !operacaoTela.leuCracha)
+        return false;
+    // The RFID reading must not have failed while the second reader is on.
+    return true;
+}
+
+void TF_PontoControleRastreabilidade1::HabilitaConfirma()
+{
+    btnConfirma->setEnabled(animalPronto());
+    DestacaAtalhos();
+}
+
+void TF_PontoControleRastreabilidade1::LimpaRegistroAnimal()
+{
+    TRegistroAbate &r = RegistroAbate;
+    r.idRegistroAbate = {};
+    r.resultadoClassificacao = {};
+    r.idLinhaAbate = {};
+    // After an untraced animal the next one keeps its sex, age and breed,
+    // unless the plant wants them cleared every time.
+    const bool limpa =
+        !ehSiglaEspecial(SiglaRastreabilidade, vDIAOld) || Parametros.limpa_brinco_primeiro_ponto == 1;
+    if (limpa) {
+        r.numeroBrinco = {};
+        r.sexo.value = {};
+        r.idade = TIdade{};
+        r.raca = TRaca{};
+        r.DIA.sexo.value = {};
+        r.DIA.idade.idFaixa = {};
+        r.DIA.idade.codigoFaixa = {};
+        r.DIA.idade.meses = {};
+        r.DIA.Raca = TRaca{};
+        for (QComboBox *l : {dblkRaca, DBLkGenero, dblkCarimbo, DBLkTipificacao, DBLkQualidade})
+            l->setCurrentIndex(-1);
+        edtCracha->setText(QStringLiteral("?"));
+        edtSexo->clear();
+        edtIdade->clear();
+        lblDescricaoIdadeMeses->clear();
+    }
+    dblkDesclassificacao->clear();
+    DesmarcaDesclassificacoes();
+    r.DIA.idDIA = {};
+    TAnomalia &a = r.anomalias;
+    a.desclassificadoPreAbate = false;
+    a.desclassificadoCanaleta = false;
+    for (TAnomaliaItem *item : {&a.DIA, &a.sexo, &a.idade, &a.raca, &a.cronologia, &a.sexoRecebimento})
+        item->desclassificado = false;
+    operacaoTela.leuBrinco = false;
+}
+
+void TF_PontoControleRastreabilidade1::LimpaIdentificadorRFID()
+{
+    RegistroAbate.tagRFID = {};
+    edtIdentificadorRFID->setText(QStringLiteral("?"));
+    operacaoTela.erroLeituraRFID = false;
+}
+
+void TF_PontoControleRastreabilidade1::DesmarcaDesclassificacoes()
+{
+    for (int i = 0; i < dblkDesclassificacao->count(); ++i)
+        dblkDesclassificacao->item(i)->setCheckState(Qt::Unchecked);
+}
+
+} // namespace controlpoint
