@@ -1,8 +1,12 @@
 // zampo-host: the stand-in for the ERP host. It loads the plug-in, hands it the
 // connection text and the company through the exported functions, opens the
 // control point and runs the event loop, as the suite's desktop does. It also
-// creates and checks databases and the demo plant for support staff and tests.
+// creates and checks databases and the demo plant for support staff and tests,
+// and replays recorded operator sessions against the real screen (--script, with
+// a fixed workstation name and clock: --station, --now), writing their
+// transcript to standard output.
 
+#include "ScriptRunner.h"
 #include "db/Error.h"
 #include "db/Schema.h"
 #include "db/demo/DemoPlant.h"
@@ -10,10 +14,12 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QTextStream>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -64,6 +70,32 @@ template <typename F> void withCoreApplication(F &&work)
     work();
 }
 
+void saveScreenshot(QWidget *target, const QString &screenshot)
+{
+    if (!target->grab().save(screenshot))
+        say(QStringLiteral("não foi possível gravar %1").arg(screenshot));
+    else
+        say(QStringLiteral("tela gravada em %1").arg(screenshot));
+}
+
+// Reads and checks the whole script before anything opens; false after saying why.
+bool readScript(const QString &fileName, QList<host::ScriptCommand> &commands)
+{
+    QFile file(fileName);
+    const bool opened = fileName == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
+                                                       : file.open(QIODevice::ReadOnly);
+    if (!opened) {
+        say(QStringLiteral("não foi possível ler %1: %2").arg(fileName, file.errorString()));
+        return false;
+    }
+    host::ScriptError error;
+    if (!host::parseScript(QString::fromUtf8(file.readAll()), commands, error)) {
+        say(QStringLiteral("%1:%2: %3").arg(fileName).arg(error.line).arg(error.message));
+        return false;
+    }
+    return true;
+}
+
 void grabAndClose(const QString &screenshot)
 {
     QWidget *target = QApplication::activeModalWidget();
@@ -72,12 +104,8 @@ void grabAndClose(const QString &screenshot)
             if (w->isVisible() && w->isWindow())
                 target = w;
     }
-    if (target && !screenshot.isEmpty()) {
-        if (!target->grab().save(screenshot))
-            say(QStringLiteral("não foi possível gravar %1").arg(screenshot));
-        else
-            say(QStringLiteral("tela gravada em %1").arg(screenshot));
-    }
+    if (target && !screenshot.isEmpty())
+        saveScreenshot(target, screenshot);
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->isVisible())
             w->close();
@@ -137,11 +165,29 @@ int main(int argc, char **argv)
                                           QStringLiteral("MS"));
     const QCommandLineOption screenshotOpt(
         QStringLiteral("screenshot"),
-        QStringLiteral("Grava a imagem da tela em FILE (PNG) antes de fechar; use com --quit-after."),
+        QStringLiteral(
+            "Grava a imagem da tela em FILE (PNG) antes de fechar; use com --quit-after ou --script."),
         QStringLiteral("FILE"));
+    const QCommandLineOption scriptOpt(
+        QStringLiteral("script"),
+        QStringLiteral("Executa na tela a sessão do operador gravada em FILE (\"-\": entrada padrão), sem "
+                       "servidor gráfico, e escreve a transcrição na saída padrão. Comandos, um por linha: "
+                       "key NOME, type TEXTO, scan TEXTO, rfid TEXTO, click NOME, answer ok|cancel|yes|no|"
+                       "row N|text TEXTO, wait MS, dump."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption stationOpt(
+        QStringLiteral("station"),
+        QStringLiteral("Nome da estação de trabalho com que os parâmetros são lidos (em vez do nome deste "
+                       "computador; ClientName é ignorado)."),
+        QStringLiteral("NAME"));
+    const QCommandLineOption nowOpt(
+        QStringLiteral("now"),
+        QStringLiteral("Fixa o relógio do servidor e o local em \"dd/mm/aaaa hh:mm:ss\"; é também a data da "
+                       "planta de demonstração quando --date não é dada."),
+        QStringLiteral("DATETIME"));
     parser.addOptions({help, dbOpt, userOpt, companyOpt, connectionOpt, nonModalOpt, createDemoOpt, dateOpt,
                        ecotraceOpt, createDbOpt, checkDbOpt, pluginOpt, ownAppOpt, quitAfterOpt,
-                       screenshotOpt});
+                       screenshotOpt, scriptOpt, stationOpt, nowOpt});
     if (!parser.parse(arguments)) {
         say(parser.errorText());
         return 2;
@@ -149,6 +195,33 @@ int main(int argc, char **argv)
     if (parser.isSet(help)) {
         std::fprintf(stdout, "%s", parser.helpText().toLocal8Bit().constData());
         return 0;
+    }
+
+    // A replayed session: the script is checked before anything opens, and the
+    // screen runs headless unless a platform was asked for.
+    QList<host::ScriptCommand> script;
+    const bool scripted = parser.isSet(scriptOpt);
+    if (scripted) {
+        if (!readScript(parser.value(scriptOpt), script))
+            return 2;
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // The workstation name and the clock are read by the plug-in (db/Platform.h),
+    // so they are set before it loads.
+    if (parser.isSet(stationOpt)) {
+        qputenv("ZAMPO_COMPUTER_NAME", parser.value(stationOpt).toLocal8Bit());
+        qunsetenv("ClientName");
+    }
+    QDateTime now;
+    if (parser.isSet(nowOpt)) {
+        now = QDateTime::fromString(parser.value(nowOpt).trimmed(), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        if (!now.isValid()) {
+            say(QStringLiteral("data e hora inválidas (use \"dd/mm/aaaa hh:mm:ss\"): %1")
+                    .arg(parser.value(nowOpt)));
+            return 2;
+        }
+        qputenv("ZAMPO_FIXED_NOW", now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1());
     }
 
     // The connection text, as the ERP builds it.
@@ -225,6 +298,10 @@ int main(int argc, char **argv)
                 say(QStringLiteral("a pasta %1 já contém um banco; mantido como está").arg(database));
             } else {
                 demo::Options options;
+                if (now.isValid())
+                    options.dataAbate = now.date();
+                if (parser.isSet(stationOpt))
+                    options.estacao = parser.value(stationOpt);
                 if (parser.isSet(dateOpt)) {
                     options.dataAbate =
                         QDate::fromString(parser.value(dateOpt), QStringLiteral("dd/MM/yyyy"));
@@ -270,6 +347,8 @@ int main(int argc, char **argv)
     }
 
     int status = 0;
+    QTextStream transcript(stdout);
+    std::unique_ptr<host::ScriptRunner> runner;
     try {
         dbSync(nullptr, nullptr, connectionText.constData());
         if (company)
@@ -279,13 +358,35 @@ int main(int argc, char **argv)
             const QString screenshot = parser.value(screenshotOpt);
             QTimer::singleShot(ms, qApp, [screenshot] { grabAndClose(screenshot); });
         }
+        if (scripted) {
+            // Watches from before the screen opens: it runs the script once the
+            // screen is shown, inside the screen's own event loop.
+            runner = std::make_unique<host::ScriptRunner>(script, transcript);
+            if (parser.isSet(screenshotOpt) && !parser.isSet(quitAfterOpt)) {
+                const QString screenshot = parser.value(screenshotOpt);
+                runner->beforeClose = [screenshot](QWidget *screen) { saveScreenshot(screen, screenshot); };
+            }
+            runner->watch();
+        }
         const bool modal = !parser.isSet(nonModalOpt);
         exF(nullptr, modal);
-        if (!modal)
+        if (!modal && (!runner || runner->screenSeen())) {
+            if (runner)
+                QObject::connect(runner.get(), &host::ScriptRunner::finished, qApp, &QCoreApplication::quit,
+                                 Qt::QueuedConnection);
             QApplication::exec();
+        }
     } catch (const std::exception &e) {
         say(QString::fromUtf8(e.what()));
         status = 1;
+    }
+    if (runner) {
+        if (!runner->screenSeen()) {
+            say(QStringLiteral("a tela do ponto de controle não apareceu; o roteiro não foi executado"));
+            status = 1;
+        }
+        // Before the plug-in goes, with the application it created.
+        runner.reset();
     }
     try {
         libExit();
