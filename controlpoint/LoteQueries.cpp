@@ -9,14 +9,14 @@ namespace controlpoint {
 
 namespace {
 
-// Both lot loaders give the destination code a lot is slaughtered under: the
-// destination it was downgraded to, else its own (D).
+// Both lot loaders give as SIGLA_DESTINO_REBAIXADA the destination code the lot
+// is slaughtered under: the destination it was downgraded to, else its own (D).
 
 // The lots of the date's schedule held by the company's purchase orders, each with
 // the head count of its pens split by sex and its block of slaughter sequences
 // (MINIMA_SEQ..MAXIMA_SEQ_LOTE, a running sum in schedule order); only the lot
 // whose block holds the date's next sequence SEQUENCIA_LIDA comes back.
-const char *const Q_LoteAbateAutomaticoEscala =
+const QString Q_LoteAbateAutomaticoEscala = QStringLiteral(
     "SELECT E.ID_ORDEM_COMPRA_GADO, E.ID_LOTE_ABATE, E.NUMERO_LOTE, E.SEQUENCIA_LOTE, "
     "       E.QUANTIDADE_CABECAS, E.QTDE_MACHO, E.QTDE_FEMEA, "
     "       E.MAXIMA_SEQ_LOTE - E.QUANTIDADE_CABECAS + 1 AS MINIMA_SEQ, E.MAXIMA_SEQ_LOTE, "
@@ -51,11 +51,11 @@ const char *const Q_LoteAbateAutomaticoEscala =
     "                          LA.ID_DESTINO_ABATE) L) E "
     "  LEFT JOIN ZAMPO_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = E.ID_DESTINO_ABATE "
     " WHERE :SEQUENCIA_LIDA BETWEEN E.MAXIMA_SEQ_LOTE - E.QUANTIDADE_CABECAS + 1 AND E.MAXIMA_SEQ_LOTE "
-    " ORDER BY E.SEQUENCIA_LOTE, E.ID_LOTE_ABATE";
+    " ORDER BY E.SEQUENCIA_LOTE, E.ID_LOTE_ABATE");
 
 // The lot by id, with the head count of its pens split by sex and every
 // registration of the lot whatever its date.
-const char *const Q_LoteAbate =
+const QString Q_LoteAbate = QStringLiteral(
     "SELECT LA.ID_ORDEM_COMPRA_GADO, LA.ID_LOTE_ABATE, LA.NUMERO_LOTE, LA.SEQUENCIA AS SEQUENCIA_LOTE, "
     "       Q.QUANTIDADE_CABECAS, Q.QTDE_MACHO, Q.QTDE_FEMEA, "
     "       (SELECT COUNT(*) FROM ZAMPO_PEC.REGISTRO_ABATE R WHERE R.ID_LOTE_ABATE = LA.ID_LOTE_ABATE) "
@@ -77,21 +77,21 @@ const char *const Q_LoteAbate =
     "              WHERE LC.ID_LOTE_ABATE = :ID_LOTE_ABATE "
     "              GROUP BY LC.ID_LOTE_ABATE) Q ON Q.ID_LOTE_ABATE = LA.ID_LOTE_ABATE "
     "  LEFT JOIN ZAMPO_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = LA.ID_DESTINO_ABATE "
-    " WHERE LA.ID_LOTE_ABATE = :ID_LOTE_ABATE";
+    " WHERE LA.ID_LOTE_ABATE = :ID_LOTE_ABATE");
 
-const char *const Q_SiglaRastreabilidade =
+const QString Q_SiglaRastreabilidade = QStringLiteral(
     "SELECT V.SIGLA, V.IDENTIFICACAO_SIGLA "
     "  FROM ZAMPO_PEC.LOTE_ABATE LA "
     "  JOIN ZAMPO_PEC.V_SIGLA_IDENT_RASTREABILIDADE V ON V.ID_DESTINO_PROCEDENCIA = LA.ID_DESTINO_ABATE "
     " WHERE LA.ID_LOTE_ABATE = :ID_LOTE_ABATE "
-    " ORDER BY V.ID_SIGLA_RASTREABILIDADE";
+    " ORDER BY V.ID_SIGLA_RASTREABILIDADE");
 
 // Lot blocks: the lots holding reception items of the company's purchase orders
 // for the date, one row per lot and order, each carrying the lot's whole head
 // count, in schedule order. A lot's block starts after the head counts of the rows
 // before its first row (a lot fed by two orders of the date takes its place twice,
 // as every point of the line counts it).
-const char *const Q_SeqLote =
+const QString Q_SeqLote = QStringLiteral(
     "SELECT LA.ID_LOTE_ABATE, LA.SEQUENCIA, RG.ID_ORDEM_COMPRA_GADO, "
     "       (SELECT SUM(T.QUANTIDADE) FROM ZAMPO_PEC.LOTE_ABATE_CURRAL T "
     "         WHERE T.ID_LOTE_ABATE = LA.ID_LOTE_ABATE) AS QUANTIDADE_CABECAS "
@@ -102,13 +102,13 @@ const char *const Q_SeqLote =
     "  JOIN ZAMPO_PEC.LOTE_ABATE LA ON LA.ID_LOTE_ABATE = LC.ID_LOTE_ABATE "
     " WHERE OC.CODIGO_EMPRESA = :CODIGO_EMPRESA AND OC.DATA_ABATE = :DATA "
     " GROUP BY LA.ID_LOTE_ABATE, LA.SEQUENCIA, RG.ID_ORDEM_COMPRA_GADO "
-    " ORDER BY LA.SEQUENCIA, LA.ID_LOTE_ABATE, RG.ID_ORDEM_COMPRA_GADO";
+    " ORDER BY LA.SEQUENCIA, LA.ID_LOTE_ABATE, RG.ID_ORDEM_COMPRA_GADO");
 
 // The same lot seen from its own side, which settles every animal but the first
 // of a lot without walking the whole schedule: the highest sequence registered in
 // the lot, and whether the lot holds reception items of the company's purchase
 // orders for the date (NO_DIA, 0 when it does not: then it has no block).
-const char *const Q_SeqLidaLote =
+const QString Q_SeqLidaLote = QStringLiteral(
     "SELECT COALESCE((SELECT MAX(R.SEQUENCIA_ABATE) FROM ZAMPO_PEC.REGISTRO_ABATE R "
     "                  WHERE R.ID_LOTE_ABATE = :ID_LOTE_ABATE), 0) AS SEQ_LIDA_LOTE, "
     "       COUNT(*) AS NO_DIA "
@@ -117,20 +117,20 @@ const char *const Q_SeqLidaLote =
     "  JOIN ZAMPO_PEC.RECEBIMENTO_GADO RG ON RG.ID_RECEBIMENTO_GADO = IR.ID_RECEBIMENTO_GADO "
     "  JOIN ZAMPO_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = RG.ID_ORDEM_COMPRA_GADO "
     " WHERE LC.ID_LOTE_ABATE = :ID_LOTE_ABATE AND OC.CODIGO_EMPRESA = :CODIGO_EMPRESA "
-    "   AND OC.DATA_ABATE = :DATA";
+    "   AND OC.DATA_ABATE = :DATA");
 
 // Day numbering: the date's highest sequence of the company, or of every company.
 // Two texts rather than one condition that matches every company, so that each is
 // a plain MAX over an index of REGISTRO_ABATE.
-const char *const Q_SeqGlobalEmpresa =
-    "SELECT MAX(R.SEQUENCIA_ABATE) AS SEQUENCIAL_ABATE FROM ZAMPO_PEC.REGISTRO_ABATE R "
-    " WHERE R.DATA_ABATE = :DATA_ABATE AND R.CODIGO_EMPRESA = :CODIGO_EMPRESA";
+const QString Q_SeqGlobalEmpresa =
+    QStringLiteral("SELECT MAX(R.SEQUENCIA_ABATE) AS SEQUENCIAL_ABATE FROM ZAMPO_PEC.REGISTRO_ABATE R "
+                   " WHERE R.DATA_ABATE = :DATA_ABATE AND R.CODIGO_EMPRESA = :CODIGO_EMPRESA");
 
-const char *const Q_SeqGlobal =
-    "SELECT MAX(R.SEQUENCIA_ABATE) AS SEQUENCIAL_ABATE FROM ZAMPO_PEC.REGISTRO_ABATE R "
-    " WHERE R.DATA_ABATE = :DATA_ABATE";
+const QString Q_SeqGlobal =
+    QStringLiteral("SELECT MAX(R.SEQUENCIA_ABATE) AS SEQUENCIAL_ABATE FROM ZAMPO_PEC.REGISTRO_ABATE R "
+                   " WHERE R.DATA_ABATE = :DATA_ABATE");
 
-const char *const Q_SequenciaGerada =
+const QString Q_SequenciaGerada = QStringLiteral(
     "SELECT RA.SEQUENCIA_ABATE, LA.SEQUENCIA AS NUMERO_LOTE, RA.NUMERO_BRINCO, "
     "       COALESCE(DC.SIGLA, DL.SIGLA, '') AS SIGLA, RA.ID_REGISTRO_ABATE, RA.ID_LOTE_ABATE, "
     "       RA.IDADE_MESES, I.DESCRICAO AS IDADE_DESCRICAO, RA.SEXO "
@@ -140,7 +140,7 @@ const char *const Q_SequenciaGerada =
     "  LEFT JOIN ZAMPO_PEC.DESTINO_ABATE DC ON DC.ID_DESTINO_ABATE = RA.PROCEDENCIA_CALHA "
     "  LEFT JOIN ZAMPO_PEC.DESTINO_ABATE DL ON DL.ID_DESTINO_ABATE = LA.ID_DESTINO_ABATE "
     " WHERE RA.DATA_ABATE = :DATA_ABATE AND RA.CODIGO_EMPRESA = :CODIGO_EMPRESA "
-    " ORDER BY RA.ID_REGISTRO_ABATE DESC";
+    " ORDER BY RA.ID_REGISTRO_ABATE DESC");
 
 // DATE columns hold the slaughter date at midnight; an invalid date matches nothing.
 db::Value diaAbate(const QDate &data)
@@ -177,7 +177,7 @@ double numeroOuZero(const db::Value &v)
     double n = text.toDouble(&ok);
     if (!ok)
         n = text.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    return ok ? n : 0;
+    return ok && std::isfinite(n) ? n : 0;
 }
 
 bool semLote(const db::Value &idLoteAbate)
@@ -208,7 +208,7 @@ std::optional<DadosLote> primeiraLinha(const db::ResultSet &r)
 // company when `empresa` is null.
 qint64 maiorSequenciaDoDia(db::Connection &c, const db::Value &empresa, const QDate &dataAbate)
 {
-    db::Query q(c, QString::fromLatin1(empresa.isNull() ? Q_SeqGlobal : Q_SeqGlobalEmpresa));
+    db::Query q(c, empresa.isNull() ? Q_SeqGlobal : Q_SeqGlobalEmpresa);
     q.bind(QStringLiteral("DATA_ABATE"), diaAbate(dataAbate));
     q.bind(QStringLiteral("CODIGO_EMPRESA"), empresa);
     return q.open().field(QStringLiteral("SEQUENCIAL_ABATE")).toInt64();
@@ -221,8 +221,8 @@ qint64 maiorSequenciaDoDia(db::Connection &c, const db::Value &empresa, const QD
 db::Value proximaNoBloco(db::Connection &c, double empresa, const QDate &dataAbate,
                          const db::Value &idLoteAbate)
 {
-    const auto abre = [&](const char *sql) {
-        db::Query q(c, QString::fromLatin1(sql));
+    const auto abre = [&](const QString &sql) {
+        db::Query q(c, sql);
         q.bind(QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa(empresa));
         q.bind(QStringLiteral("DATA"), diaAbate(dataAbate));
         q.bind(QStringLiteral("ID_LOTE_ABATE"), idLoteAbate); // the schedule's rows do not use it
@@ -270,11 +270,10 @@ std::optional<DadosLote> loteAutomaticoEscala(db::Connection &c, double empresa,
                                               double empresaSequencia)
 {
     // The date's next sequence, counted over every company when empresaSequencia is 0.
-    const qint64 sequenciaLida =
-        maiorSequenciaDoDia(c, empresaSequencia == 0 ? db::Value() : codigoEmpresa(empresaSequencia),
-                            dataAbate) +
-        1;
-    db::Query q(c, QString::fromLatin1(Q_LoteAbateAutomaticoEscala));
+    const db::Value empresaDaSequencia =
+        empresaSequencia == 0 ? db::Value() : codigoEmpresa(empresaSequencia);
+    const qint64 sequenciaLida = maiorSequenciaDoDia(c, empresaDaSequencia, dataAbate) + 1;
+    db::Query q(c, Q_LoteAbateAutomaticoEscala);
     q.bind(QStringLiteral("EMPRESA"), codigoEmpresa(empresa));
     q.bind(QStringLiteral("DATA_ABATE"), diaAbate(dataAbate));
     q.bind(QStringLiteral("SEQUENCIA_LIDA"), numeroInteiro(sequenciaLida));
@@ -283,14 +282,14 @@ std::optional<DadosLote> loteAutomaticoEscala(db::Connection &c, double empresa,
 
 std::optional<DadosLote> loteAbate(db::Connection &c, const db::Value &idLoteAbate)
 {
-    db::Query q(c, QString::fromLatin1(Q_LoteAbate));
+    db::Query q(c, Q_LoteAbate);
     q.bind(QStringLiteral("ID_LOTE_ABATE"), idLoteAbate);
     return primeiraLinha(q.open());
 }
 
 db::ResultSet siglasRastreabilidade(db::Connection &c, const db::Value &idLoteAbate)
 {
-    db::Query q(c, QString::fromLatin1(Q_SiglaRastreabilidade));
+    db::Query q(c, Q_SiglaRastreabilidade);
     q.bind(QStringLiteral("ID_LOTE_ABATE"), idLoteAbate);
     return q.open();
 }
@@ -308,7 +307,7 @@ db::Value proximaSequenciaAbate(db::Connection &c, const db::Value &buscaSequenc
 
 db::ResultSet sequenciasGeradas(db::Connection &c, double empresa, const QDate &dataAbate)
 {
-    db::Query q(c, QString::fromLatin1(Q_SequenciaGerada));
+    db::Query q(c, Q_SequenciaGerada);
     q.bind(QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa(empresa));
     q.bind(QStringLiteral("DATA_ABATE"), diaAbate(dataAbate));
     return q.open();

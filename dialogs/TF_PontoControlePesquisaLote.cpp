@@ -20,21 +20,21 @@ namespace {
 // the company has its control-point parameters), in schedule order. Head and sex
 // counts come from the pens of the order's reception items placed in the lot;
 // QUANTIDADE_CABECAS_ABATIDAS counts the lot's registrations of the date.
-const char *const sqlPesquisaLote =
+const QString sqlPesquisaLote = QStringLiteral(
     "SELECT LA.ID_LOTE_ABATE, LA.SEQUENCIA AS SEQUENCIA_LOTE, LA.NUMERO_LOTE, LA.RASTREADO, "
     "       CASE WHEN LA.RASTREADO = 1 THEN 'RASTR.' ELSE '' END AS DESCRICAO_RASTREADO, "
     "       SUBSTR(ZAMPO_PEC.PKG_LOTE_ABATE.CURRAIS(LA.ID_LOTE_ABATE), 1, 40) AS CURRAL, "
     "       (SELECT SUM(LC.QUANTIDADE) FROM ZAMPO_PEC.LOTE_ABATE_CURRAL LC "
-    "          JOIN ZAMPO_PEC.ITEM_RECEBIMENTO_GADO IR ON IR.ID_ITEM_RECEBIMENTO_GADO = "
-    "LC.ID_ITEM_RECEBIMENTO_GADO "
+    "          JOIN ZAMPO_PEC.ITEM_RECEBIMENTO_GADO IR "
+    "            ON IR.ID_ITEM_RECEBIMENTO_GADO = LC.ID_ITEM_RECEBIMENTO_GADO "
     "          JOIN ZAMPO_PEC.RECEBIMENTO_GADO RG ON RG.ID_RECEBIMENTO_GADO = IR.ID_RECEBIMENTO_GADO "
     "         WHERE LC.ID_LOTE_ABATE = LA.ID_LOTE_ABATE "
     "           AND RG.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO) AS QUANTIDADE_CABECAS, "
     "       COALESCE((SELECT SUM(LC.QUANTIDADE) FROM ZAMPO_PEC.LOTE_ABATE_CURRAL LC "
     "                   JOIN ZAMPO_PEC.ITEM_RECEBIMENTO_GADO IR "
     "                     ON IR.ID_ITEM_RECEBIMENTO_GADO = LC.ID_ITEM_RECEBIMENTO_GADO "
-    "                   JOIN ZAMPO_PEC.RECEBIMENTO_GADO RG ON RG.ID_RECEBIMENTO_GADO = "
-    "IR.ID_RECEBIMENTO_GADO "
+    "                   JOIN ZAMPO_PEC.RECEBIMENTO_GADO RG "
+    "                     ON RG.ID_RECEBIMENTO_GADO = IR.ID_RECEBIMENTO_GADO "
     "                   JOIN ZAMPO_PEC.ESPECIE_GADO EG ON EG.ID_ESPECIE_GADO = IR.ID_ESPECIE_GADO "
     "                  WHERE LC.ID_LOTE_ABATE = LA.ID_LOTE_ABATE "
     "                    AND RG.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO AND EG.SEXO = 'M'), 0) "
@@ -42,8 +42,8 @@ const char *const sqlPesquisaLote =
     "       COALESCE((SELECT SUM(LC.QUANTIDADE) FROM ZAMPO_PEC.LOTE_ABATE_CURRAL LC "
     "                   JOIN ZAMPO_PEC.ITEM_RECEBIMENTO_GADO IR "
     "                     ON IR.ID_ITEM_RECEBIMENTO_GADO = LC.ID_ITEM_RECEBIMENTO_GADO "
-    "                   JOIN ZAMPO_PEC.RECEBIMENTO_GADO RG ON RG.ID_RECEBIMENTO_GADO = "
-    "IR.ID_RECEBIMENTO_GADO "
+    "                   JOIN ZAMPO_PEC.RECEBIMENTO_GADO RG "
+    "                     ON RG.ID_RECEBIMENTO_GADO = IR.ID_RECEBIMENTO_GADO "
     "                   JOIN ZAMPO_PEC.ESPECIE_GADO EG ON EG.ID_ESPECIE_GADO = IR.ID_ESPECIE_GADO "
     "                  WHERE LC.ID_LOTE_ABATE = LA.ID_LOTE_ABATE "
     "                    AND RG.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO AND EG.SEXO = 'F'), 0) "
@@ -56,8 +56,8 @@ const char *const sqlPesquisaLote =
     // else the order's owner.
     "       COALESCE(SUBSTR(ZAMPO_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE(LA.ID_LOTE_ABATE), 1, 200), "
     "                CASE WHEN OC.ID_ENTIDADE_PROPRIETARIO IS NULL THEN EA.NOME "
-    "                     ELSE SUBSTR(ZAMPO_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA(OC.ID_ORDEM_COMPRA_GADO), 1, "
-    "200) "
+    "                     ELSE SUBSTR(ZAMPO_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA(OC.ID_ORDEM_COMPRA_GADO), "
+    "                                 1, 200) "
     "                END) AS PECUARISTA, "
     "       COALESCE(SUBSTR(ZAMPO_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL_LOTE(LA.ID_LOTE_ABATE), 1, 200), "
     "                SUBSTR(ZAMPO_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL(OC.ID_ORDEM_COMPRA_GADO), 1, 200)) "
@@ -67,15 +67,16 @@ const char *const sqlPesquisaLote =
     "       D.FORMA_CLASSIFICACAO_CRONOLOGIA, D.EXIGENCIA_CRONOLOGIA, D.MES_MININO_CRONOLOGIA, "
     "       D.MES_MAXIMO_CRONOLOGIA, D.MOTIVO_DESCLASS_CRONOLOGIA, "
     "       (SELECT COUNT(DISTINCT IR.ID_ESPECIE_GADO) FROM ZAMPO_PEC.LOTE_ABATE_CURRAL LC "
-    "          JOIN ZAMPO_PEC.ITEM_RECEBIMENTO_GADO IR ON IR.ID_ITEM_RECEBIMENTO_GADO = "
-    "LC.ID_ITEM_RECEBIMENTO_GADO "
+    "          JOIN ZAMPO_PEC.ITEM_RECEBIMENTO_GADO IR "
+    "            ON IR.ID_ITEM_RECEBIMENTO_GADO = LC.ID_ITEM_RECEBIMENTO_GADO "
     "          JOIN ZAMPO_PEC.RECEBIMENTO_GADO RG ON RG.ID_RECEBIMENTO_GADO = IR.ID_RECEBIMENTO_GADO "
     "         WHERE LC.ID_LOTE_ABATE = LA.ID_LOTE_ABATE "
     "           AND RG.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO) AS QUANTIDADE_ESPECIE, "
     "       SUBSTR(ZAMPO_PEC.PKG_ESPECIE_GADO.ESPECIE_GADO(OC.ID_ORDEM_COMPRA_GADO, NULL, LA.ID_LOTE_ABATE), "
-    "1, 200) "
+    "              1, 200) "
     "         AS ESPECIE, "
-    "       DR.ID_DESTINO_ABATE AS ID_DESTINO_ABATE_REBAIXADO, "
+    "       ZAMPO_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA(0, 0, LA.ID_LOTE_ABATE) "
+    "         AS ID_DESTINO_ABATE_REBAIXADO, "
     "       COALESCE(DR.SIGLA, D.SIGLA) AS SIGLA_DESTINO_REBAIXADA "
     "  FROM ZAMPO_PEC.LOTE_ABATE LA "
     "  JOIN ZAMPO_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO "
@@ -87,7 +88,7 @@ const char *const sqlPesquisaLote =
     "    ON DR.ID_DESTINO_ABATE = "
     "       ZAMPO_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA(0, 0, LA.ID_LOTE_ABATE) "
     " WHERE LA.DATA = :DATA_ABATE AND OC.CODIGO_EMPRESA = :EMPRESA "
-    " ORDER BY LA.SEQUENCIA, LA.NUMERO_LOTE";
+    " ORDER BY LA.SEQUENCIA, LA.NUMERO_LOTE");
 
 struct GridColumn
 {
@@ -173,7 +174,7 @@ TF_PontoControlePesquisaLote::~TF_PontoControlePesquisaLote() = default;
 
 void TF_PontoControlePesquisaLote::abreConsulta(db::Connection &c, double empresa, const QDate &dataAbate)
 {
-    db::Query q(c, QString::fromLatin1(sqlPesquisaLote));
+    db::Query q(c, sqlPesquisaLote);
     // Company codes are whole numbers and meet the indexed column as such.
     q.bind(QStringLiteral("EMPRESA"), empresa == std::trunc(empresa) && std::abs(empresa) < 1e9
                                           ? db::Value(static_cast<int>(empresa))

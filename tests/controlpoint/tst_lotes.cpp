@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <optional>
+
 using controlpoint::DadosLote;
 using db::Value;
 
@@ -29,6 +31,26 @@ void exec(db::Connection &c, const QString &sql, const QList<std::pair<QString, 
     q.exec();
 }
 
+// One step of a fixture in one commit (or in the caller's), so that fixtures are
+// written quickly even on a busy disk.
+class Passo
+{
+public:
+    explicit Passo(db::Connection &c)
+    {
+        if (!c.inTransaction())
+            m_t.emplace(c);
+    }
+    void commit()
+    {
+        if (m_t)
+            m_t->commit();
+    }
+
+private:
+    std::optional<db::Transaction> m_t;
+};
+
 // A slaughter schedule written row by row into an empty database: each lot is
 // bought by its own purchase order (or more) and arrives in one truck per order
 // whose items (males, then females) are placed in one pen.
@@ -37,17 +59,19 @@ class Escala
 public:
     explicit Escala(db::Connection &c) : m_c(c)
     {
+        Passo t(c);
         exec(c,
              "INSERT INTO ZAMPO_PEC.DESTINO_ABATE (ID_DESTINO_ABATE, SIGLA, DESCRICAO, EXIGENCIA_CRONOLOGIA, "
              "MES_MININO_CRONOLOGIA, MES_MAXIMO_CRONOLOGIA, MOTIVO_DESCLASS_CRONOLOGIA) VALUES "
-             "(1, 'UE', 'UNIÃO EUROPEIA', 1, 0, 30, 'C#30M'), (3, 'MI', 'MERCADO INTERNO', 0, NULL, NULL, "
-             "NULL)");
+             "(1, 'UE', 'UNIÃO EUROPEIA', 1, 0, 30, 'C#30M'), "
+             "(3, 'MI', 'MERCADO INTERNO', 0, NULL, NULL, NULL)");
         exec(c, "INSERT INTO ZAMPO_PEC.ESPECIE_GADO (ID_ESPECIE_GADO, DESCRICAO, SEXO) VALUES "
                 "(31, 'BOI GORDO', 'M'), (33, 'VACA GORDA', 'F')");
         exec(
             c,
             "INSERT INTO ZAMPO_PEC.IDADE (ID_IDADE, CODIGO_IDADE, DESCRICAO, MESES_INICIO, MESES_FIM) VALUES "
             "(23, 3, 'De 25 a 36 meses', 25, 36)");
+        t.commit();
     }
 
     struct Lote
@@ -63,12 +87,12 @@ public:
     // Returns the lot's id.
     qint64 lote(const Lote &l)
     {
+        Passo t(m_c);
         const qint64 id = 40000 + ++m_lotes;
         const Value ordem = compra(l.empresa, l.dataOrdem);
         exec(m_c,
              "INSERT INTO ZAMPO_PEC.LOTE_ABATE (ID_LOTE_ABATE, ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, "
-             "NUMERO_LOTE, "
-             "DATA, SEQUENCIA, ID_DESTINO_ABATE) VALUES (:L, :O, :E, :N, :D, :S, :DEST)",
+             "NUMERO_LOTE, DATA, SEQUENCIA, ID_DESTINO_ABATE) VALUES (:L, :O, :E, :N, :D, :S, :DEST)",
              {{"L", Value(id)},
               {"O", ordem},
               {"E", Value(l.empresa)},
@@ -78,19 +102,23 @@ public:
               {"DEST", Value(l.destino)}});
         curral(id, ordem, kBoi, l.machos);
         curral(id, ordem, kVaca, l.femeas);
+        t.commit();
         return id;
     }
 
     // More head for a lot, bought by another purchase order.
     void reforco(qint64 lote, int machos, const QDate &dataOrdem)
     {
+        Passo t(m_c);
         curral(lote, compra(kEmpresa, dataOrdem), kBoi, machos);
+        t.commit();
     }
 
     // `quantos` animals of the lot registered with the following sequences from `primeira`.
     void registra(qint64 lote, int primeira, int quantos, int empresa = kEmpresa,
                   const QDate &data = kDataAbate)
     {
+        Passo t(m_c);
         for (int i = 0; i < quantos; ++i)
             exec(m_c,
                  "INSERT INTO ZAMPO_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, DATA_ABATE, CODIGO_EMPRESA, "
@@ -100,6 +128,7 @@ public:
                   {"E", Value(empresa)},
                   {"L", Value(lote)},
                   {"S", Value(primeira + i)}});
+        t.commit();
     }
 
 private:
@@ -113,8 +142,7 @@ private:
              {{"O", ordem}, {"E", Value(empresa)}, {"D", Value(dataOrdem)}});
         exec(m_c,
              "INSERT INTO ZAMPO_PEC.RECEBIMENTO_GADO (ID_RECEBIMENTO_GADO, ID_ORDEM_COMPRA_GADO, "
-             "CODIGO_EMPRESA) "
-             "VALUES (:O, :O, :E)",
+             "CODIGO_EMPRESA) VALUES (:O, :O, :E)",
              {{"O", ordem}, {"E", Value(empresa)}});
         return ordem;
     }
@@ -146,8 +174,11 @@ private:
 // bought for the next day.
 struct TresLotes
 {
+    TresLotes() { montagem.commit(); }
+
     testsupport::TestDatabase db;
     std::unique_ptr<db::Connection> c = db.connect();
+    Passo montagem{*c};
     Escala escala{*c};
     qint64 lote1 = escala.lote({1, 30});
     qint64 lote2 = escala.lote({2, 12, 8});
