@@ -307,32 +307,35 @@ void TF_PontoControleRastreabilidade1::montaTela()
         auto *h = new QHBoxLayout(pnlGeneroCarimbo);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(4);
-        pnlGeneroContainer = new QFrame(pnlGeneroCarimbo);
-        pnlGeneroContainer->setObjectName("pnlGeneroContainer");
-        auto *hg = new QVBoxLayout(pnlGeneroContainer);
-        hg->setContentsMargins(0, 0, 0, 0);
-        Passo g = passo(pnlGeneroContainer, "pnlGenero", "Gênero", "lblTopoGenero", "pnlAtalhoGenero", "F9",
-                        "pnlEdtGenero");
+        // Each list step of the row sits in a container that the parameters show or hide.
+        auto listaEmContainer = [&](const QString &nomeContainer, const QString &nomePainel,
+                                    const QString &titulo, const QString &nomeTitulo,
+                                    const QString &nomeAtalho, const QString &tecla,
+                                    const QString &nomeInterno, const QString &nomeLista, QFrame *&container,
+                                    QComboBox *&controle) {
+            container = new QFrame(pnlGeneroCarimbo);
+            container->setObjectName(nomeContainer);
+            auto *v = new QVBoxLayout(container);
+            v->setContentsMargins(0, 0, 0, 0);
+            Passo p = passo(container, nomePainel, titulo, nomeTitulo, nomeAtalho, tecla, nomeInterno);
+            controle = lista(p.interno, nomeLista);
+            p.conteudo->addWidget(controle);
+            p.conteudo->addStretch();
+            v->addWidget(p.externo);
+            return p;
+        };
+        Passo g =
+            listaEmContainer("pnlGeneroContainer", "pnlGenero", "Gênero", "lblTopoGenero", "pnlAtalhoGenero",
+                             "F9", "pnlEdtGenero", "DBLkGenero", pnlGeneroContainer, DBLkGenero);
         pnlGenero = g.externo;
         pnlAtalhoGenero = g.tecla;
         pnlEdtGenero = g.interno;
-        DBLkGenero = lista(g.interno, "DBLkGenero");
-        g.conteudo->addWidget(DBLkGenero);
-        g.conteudo->addStretch();
-        hg->addWidget(pnlGenero);
-        pnlCarimboContainer = new QFrame(pnlGeneroCarimbo);
-        pnlCarimboContainer->setObjectName("pnlCarimboContainer");
-        auto *hc = new QVBoxLayout(pnlCarimboContainer);
-        hc->setContentsMargins(0, 0, 0, 0);
-        Passo c = passo(pnlCarimboContainer, "pnlCarimbo", "Carimbo", "lblTopoCarimbo", "pnlAtalhoCarimbo",
-                        "F10", "pnlEdtCarimbo");
+        Passo c = listaEmContainer("pnlCarimboContainer", "pnlCarimbo", "Carimbo", "lblTopoCarimbo",
+                                   "pnlAtalhoCarimbo", "F10", "pnlEdtCarimbo", "dblkCarimbo",
+                                   pnlCarimboContainer, dblkCarimbo);
         pnlCarimbo = c.externo;
         pnlAtalhoCarimbo = c.tecla;
         pnlEdtCarimbo = c.interno;
-        dblkCarimbo = lista(c.interno, "dblkCarimbo");
-        c.conteudo->addWidget(dblkCarimbo);
-        c.conteudo->addStretch();
-        hc->addWidget(pnlCarimbo);
         h->addWidget(pnlGeneroContainer, 1);
         h->addWidget(pnlCarimboContainer, 1);
         linha4->addWidget(pnlGeneroCarimbo, 6);
