@@ -82,6 +82,7 @@ void Connection::open()
 
 void Connection::close()
 {
+    dropStatements();
     if (QSqlDatabase::contains(m_qtName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
@@ -91,6 +92,24 @@ void Connection::close()
         QSqlDatabase::removeDatabase(m_qtName);
     }
     m_inTransaction = false;
+}
+
+std::shared_ptr<QSqlQuery> Connection::takeStatement(const QString &text)
+{
+    return m_statements.take(text);
+}
+
+void Connection::giveBackStatement(const QString &text, std::shared_ptr<QSqlQuery> statement)
+{
+    // A few hundred texts cover every screen; past that, start again rather than grow.
+    if (m_statements.size() >= 512)
+        dropStatements();
+    m_statements.insert(text, std::move(statement));
+}
+
+void Connection::dropStatements()
+{
+    m_statements.clear();
 }
 
 bool Connection::isOpen() const

@@ -8,11 +8,14 @@
 
 #include <QDateTime>
 #include <QMap>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QSqlQuery;
 
 namespace db {
 
@@ -78,7 +81,16 @@ public:
     };
     SessionState &sessionState() { return m_session; }
 
+    // Prepared statements kept by text for the life of the session, so the
+    // screens' few statements are compiled once. A statement is taken out while
+    // it runs (a statement run from inside another gets its own) and given back
+    // after; closing the connection drops them all.
+    std::shared_ptr<QSqlQuery> takeStatement(const QString &text);
+    void giveBackStatement(const QString &text, std::shared_ptr<QSqlQuery> statement);
+
 private:
+    void dropStatements();
+
     QString m_qtName;
     QString m_database;
     QString m_userName;
@@ -89,6 +101,7 @@ private:
     std::optional<QDateTime> m_fixedNow;
     Observer m_observer;
     SessionState m_session;
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
 };
 
 // Scoped transaction: begins on construction, commit() commits, and the

@@ -103,17 +103,46 @@ Query::Prepared Query::prepare() const
 
 namespace {
 
-void execPrepared(Connection &c, QSqlQuery &q, const QString &text, const QVariantList &values)
+// Runs a text on the connection's prepared statement for it, preparing it the
+// first time. The statement goes back to the connection when the holder ends,
+// unless it failed (a failed statement is not worth keeping).
+class StatementHolder
 {
-    q.setForwardOnly(true);
-    c.notifyStatement(text);
-    if (!q.prepare(text))
-        throw DatabaseError(q.lastError().text());
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw DatabaseError(q.lastError().text());
-}
+public:
+    StatementHolder(Connection &c, const QString &text, const QVariantList &values)
+        : m_connection(c), m_text(text), m_statement(c.takeStatement(text))
+    {
+        c.notifyStatement(text);
+        if (!m_statement) {
+            m_statement = std::make_shared<QSqlQuery>(c.database());
+            m_statement->setForwardOnly(true);
+            if (!m_statement->prepare(text))
+                throw DatabaseError(m_statement->lastError().text());
+        }
+        for (int i = 0; i < values.size(); ++i)
+            m_statement->bindValue(i, values.at(i));
+        if (!m_statement->exec())
+            throw DatabaseError(m_statement->lastError().text());
+        m_reusable = true;
+    }
+    ~StatementHolder()
+    {
+        m_statement->finish();
+        if (m_reusable && m_connection.isOpen())
+            m_connection.giveBackStatement(m_text, std::move(m_statement));
+    }
+    StatementHolder(const StatementHolder &) = delete;
+    StatementHolder &operator=(const StatementHolder &) = delete;
+
+    QSqlQuery &operator*() { return *m_statement; }
+    void failed() { m_reusable = false; }
+
+private:
+    Connection &m_connection;
+    QString m_text;
+    std::shared_ptr<QSqlQuery> m_statement;
+    bool m_reusable = false;
+};
 
 } // namespace
 
@@ -122,8 +151,8 @@ ResultSet Query::open()
     const Prepared p = prepare();
     const Dialect &dialect = m_connection.dialect();
     ResultSet result;
-    QSqlQuery q(m_connection.database());
-    execPrepared(m_connection, q, p.parsed.text, p.values);
+    StatementHolder holder(m_connection, p.parsed.text, p.values);
+    QSqlQuery &q = *holder;
     result.m_types = dialect.columnTypes(q);
     const QSqlRecord record = q.record();
     for (int i = 0; i < record.count(); ++i)
@@ -136,20 +165,18 @@ ResultSet Query::open()
             row.push_back(dialect.fromDriver(q.value(i), result.m_types[i]));
         result.m_rows.push_back(std::move(row));
     }
-    if (q.lastError().isValid())
+    if (q.lastError().isValid()) {
+        holder.failed();
         throw DatabaseError(q.lastError().text());
-    q.finish();
+    }
     return result;
 }
 
 int Query::exec()
 {
     const Prepared p = prepare();
-    QSqlQuery q(m_connection.database());
-    execPrepared(m_connection, q, p.parsed.text, p.values);
-    const int affected = q.numRowsAffected();
-    q.finish();
-    return affected;
+    StatementHolder holder(m_connection, p.parsed.text, p.values);
+    return (*holder).numRowsAffected();
 }
 
 } // namespace db
