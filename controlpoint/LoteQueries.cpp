@@ -1,4 +1,5 @@
 #include "LoteQueries.h"
+#include "Valores.h"
 
 #include <QDateTime>
 
@@ -50,8 +51,18 @@ const QString Q_LoteAbateAutomaticoEscala = QStringLiteral(
     "                 GROUP BY LA.ID_ORDEM_COMPRA_GADO, LA.ID_LOTE_ABATE, LA.NUMERO_LOTE, LA.SEQUENCIA, "
     "                          LA.ID_DESTINO_ABATE) L) E "
     "  LEFT JOIN ZAMPO_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = E.ID_DESTINO_ABATE "
-    " WHERE :SEQUENCIA_LIDA BETWEEN E.MAXIMA_SEQ_LOTE - E.QUANTIDADE_CABECAS + 1 AND E.MAXIMA_SEQ_LOTE "
+    " WHERE %1 BETWEEN E.MAXIMA_SEQ_LOTE - E.QUANTIDADE_CABECAS + 1 AND E.MAXIMA_SEQ_LOTE "
     " ORDER BY E.SEQUENCIA_LOTE, E.ID_LOTE_ABATE");
+
+// The sequence the next animal of the date will take, counted over every company
+// or over one, for the lot the schedule picks by itself; read in the same
+// statement, as a plain MAX over an index of REGISTRO_ABATE.
+const QString Q_LoteAutomaticoGlobal = Q_LoteAbateAutomaticoEscala.arg(QStringLiteral(
+    "(SELECT COALESCE(MAX(R.SEQUENCIA_ABATE), 0) + 1 FROM ZAMPO_PEC.REGISTRO_ABATE R "
+    "  WHERE R.DATA_ABATE = :DATA_ABATE)"));
+const QString Q_LoteAutomaticoEmpresa = Q_LoteAbateAutomaticoEscala.arg(QStringLiteral(
+    "(SELECT COALESCE(MAX(R.SEQUENCIA_ABATE), 0) + 1 FROM ZAMPO_PEC.REGISTRO_ABATE R "
+    "  WHERE R.DATA_ABATE = :DATA_ABATE AND R.CODIGO_EMPRESA = :EMPRESA_SEQUENCIA)"));
 
 // The lot by id, with the head count of its pens split by sex and every
 // registration of the lot whatever its date.
@@ -86,38 +97,46 @@ const QString Q_SiglaRastreabilidade = QStringLiteral(
     " WHERE LA.ID_LOTE_ABATE = :ID_LOTE_ABATE "
     " ORDER BY V.ID_SIGLA_RASTREABILIDADE");
 
-// Lot blocks: the lots holding reception items of the company's purchase orders
-// for the date, one row per lot and order, each carrying the lot's whole head
-// count, in schedule order. A lot's block starts after the head counts of the rows
-// before its first row (a lot fed by two orders of the date takes its place twice,
-// as every point of the line counts it).
+// Lot-block numbering in one statement. The lot's own rows settle every animal
+// but the first of a lot: the highest sequence registered in the lot, and whether
+// the lot holds reception items of the company's purchase orders for the date
+// (NO_DIA, 0 when it does not: then it has no block). Only for a lot's first
+// animal is the date's schedule read: the lots holding items of those orders, one
+// row per lot and order, each carrying the lot's whole head count, in schedule
+// order; the lot's block starts after the head counts of the rows before it (a
+// lot fed by two orders of the date takes its place twice, as every point of the
+// line counts it).
 const QString Q_SeqLote = QStringLiteral(
-    "SELECT LA.ID_LOTE_ABATE, LA.SEQUENCIA, RG.ID_ORDEM_COMPRA_GADO, "
-    "       (SELECT SUM(T.QUANTIDADE) FROM ZAMPO_PEC.LOTE_ABATE_CURRAL T "
-    "         WHERE T.ID_LOTE_ABATE = LA.ID_LOTE_ABATE) AS QUANTIDADE_CABECAS "
-    "  FROM ZAMPO_PEC.ORDEM_COMPRA_GADO OC "
-    "  JOIN ZAMPO_PEC.RECEBIMENTO_GADO RG ON RG.ID_ORDEM_COMPRA_GADO = OC.ID_ORDEM_COMPRA_GADO "
-    "  JOIN ZAMPO_PEC.ITEM_RECEBIMENTO_GADO IR ON IR.ID_RECEBIMENTO_GADO = RG.ID_RECEBIMENTO_GADO "
-    "  JOIN ZAMPO_PEC.LOTE_ABATE_CURRAL LC ON LC.ID_ITEM_RECEBIMENTO_GADO = IR.ID_ITEM_RECEBIMENTO_GADO "
-    "  JOIN ZAMPO_PEC.LOTE_ABATE LA ON LA.ID_LOTE_ABATE = LC.ID_LOTE_ABATE "
-    " WHERE OC.CODIGO_EMPRESA = :CODIGO_EMPRESA AND OC.DATA_ABATE = :DATA "
-    " GROUP BY LA.ID_LOTE_ABATE, LA.SEQUENCIA, RG.ID_ORDEM_COMPRA_GADO "
-    " ORDER BY LA.SEQUENCIA, LA.ID_LOTE_ABATE, RG.ID_ORDEM_COMPRA_GADO");
-
-// The same lot seen from its own side, which settles every animal but the first
-// of a lot without walking the whole schedule: the highest sequence registered in
-// the lot, and whether the lot holds reception items of the company's purchase
-// orders for the date (NO_DIA, 0 when it does not: then it has no block).
-const QString Q_SeqLidaLote = QStringLiteral(
-    "SELECT COALESCE((SELECT MAX(R.SEQUENCIA_ABATE) FROM ZAMPO_PEC.REGISTRO_ABATE R "
-    "                  WHERE R.ID_LOTE_ABATE = :ID_LOTE_ABATE), 0) AS SEQ_LIDA_LOTE, "
-    "       COUNT(*) AS NO_DIA "
-    "  FROM ZAMPO_PEC.LOTE_ABATE_CURRAL LC "
-    "  JOIN ZAMPO_PEC.ITEM_RECEBIMENTO_GADO IR ON IR.ID_ITEM_RECEBIMENTO_GADO = LC.ID_ITEM_RECEBIMENTO_GADO "
-    "  JOIN ZAMPO_PEC.RECEBIMENTO_GADO RG ON RG.ID_RECEBIMENTO_GADO = IR.ID_RECEBIMENTO_GADO "
-    "  JOIN ZAMPO_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = RG.ID_ORDEM_COMPRA_GADO "
-    " WHERE LC.ID_LOTE_ABATE = :ID_LOTE_ABATE AND OC.CODIGO_EMPRESA = :CODIGO_EMPRESA "
-    "   AND OC.DATA_ABATE = :DATA");
+    "SELECT S.SEQ_LIDA_LOTE, S.NO_DIA, "
+    "       CASE WHEN S.SEQ_LIDA_LOTE = 0 AND S.NO_DIA > 0 THEN "
+    "        (SELECT COALESCE(SUM(B.QUANTIDADE_CABECAS), 0) "
+    "           FROM (SELECT LA.ID_LOTE_ABATE, LA.SEQUENCIA, RG.ID_ORDEM_COMPRA_GADO, "
+    "                        (SELECT SUM(T.QUANTIDADE) FROM ZAMPO_PEC.LOTE_ABATE_CURRAL T "
+    "                          WHERE T.ID_LOTE_ABATE = LA.ID_LOTE_ABATE) AS QUANTIDADE_CABECAS "
+    "                   FROM ZAMPO_PEC.ORDEM_COMPRA_GADO OC "
+    "                   JOIN ZAMPO_PEC.RECEBIMENTO_GADO RG ON RG.ID_ORDEM_COMPRA_GADO = OC.ID_ORDEM_COMPRA_GADO "
+    "                   JOIN ZAMPO_PEC.ITEM_RECEBIMENTO_GADO IR ON IR.ID_RECEBIMENTO_GADO = RG.ID_RECEBIMENTO_GADO "
+    "                   JOIN ZAMPO_PEC.LOTE_ABATE_CURRAL LC "
+    "                     ON LC.ID_ITEM_RECEBIMENTO_GADO = IR.ID_ITEM_RECEBIMENTO_GADO "
+    "                   JOIN ZAMPO_PEC.LOTE_ABATE LA ON LA.ID_LOTE_ABATE = LC.ID_LOTE_ABATE "
+    "                  WHERE OC.CODIGO_EMPRESA = :CODIGO_EMPRESA AND OC.DATA_ABATE = :DATA "
+    "                  GROUP BY LA.ID_LOTE_ABATE, LA.SEQUENCIA, RG.ID_ORDEM_COMPRA_GADO) B "
+    "          WHERE COALESCE(B.SEQUENCIA, -1) < COALESCE(S.SEQUENCIA_LOTE, -1) "
+    "             OR (COALESCE(B.SEQUENCIA, -1) = COALESCE(S.SEQUENCIA_LOTE, -1) "
+    "                 AND B.ID_LOTE_ABATE < :ID_LOTE_ABATE)) "
+    "       END AS ANTERIORES "
+    "  FROM (SELECT COALESCE((SELECT MAX(R.SEQUENCIA_ABATE) FROM ZAMPO_PEC.REGISTRO_ABATE R "
+    "                          WHERE R.ID_LOTE_ABATE = :ID_LOTE_ABATE), 0) AS SEQ_LIDA_LOTE, "
+    "               (SELECT L.SEQUENCIA FROM ZAMPO_PEC.LOTE_ABATE L "
+    "                 WHERE L.ID_LOTE_ABATE = :ID_LOTE_ABATE) AS SEQUENCIA_LOTE, "
+    "               COUNT(*) AS NO_DIA "
+    "          FROM ZAMPO_PEC.LOTE_ABATE_CURRAL LC "
+    "          JOIN ZAMPO_PEC.ITEM_RECEBIMENTO_GADO IR "
+    "            ON IR.ID_ITEM_RECEBIMENTO_GADO = LC.ID_ITEM_RECEBIMENTO_GADO "
+    "          JOIN ZAMPO_PEC.RECEBIMENTO_GADO RG ON RG.ID_RECEBIMENTO_GADO = IR.ID_RECEBIMENTO_GADO "
+    "          JOIN ZAMPO_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = RG.ID_ORDEM_COMPRA_GADO "
+    "         WHERE LC.ID_LOTE_ABATE = :ID_LOTE_ABATE AND OC.CODIGO_EMPRESA = :CODIGO_EMPRESA "
+    "           AND OC.DATA_ABATE = :DATA) S");
 
 // Day numbering: the date's highest sequence of the company, or of every company.
 // Two texts rather than one condition that matches every company, so that each is
@@ -141,49 +160,6 @@ const QString Q_SequenciaGerada = QStringLiteral(
     "  LEFT JOIN ZAMPO_PEC.DESTINO_ABATE DL ON DL.ID_DESTINO_ABATE = LA.ID_DESTINO_ABATE "
     " WHERE RA.DATA_ABATE = :DATA_ABATE AND RA.CODIGO_EMPRESA = :CODIGO_EMPRESA "
     " ORDER BY RA.ID_REGISTRO_ABATE DESC");
-
-// DATE columns hold the slaughter date at midnight; an invalid date matches nothing.
-db::Value diaAbate(const QDate &data)
-{
-    if (!data.isValid())
-        return {};
-    return db::Value(QDateTime(data, QTime(0, 0), Qt::UTC));
-}
-
-db::Value numeroInteiro(qint64 n)
-{
-    if (n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max())
-        return db::Value(static_cast<int>(n));
-    return db::Value(n);
-}
-
-// Company codes travel as whole numbers, so that they meet the indexed columns as such.
-db::Value codigoEmpresa(double empresa)
-{
-    if (std::isfinite(empresa) && empresa == std::trunc(empresa) && std::abs(empresa) < 1e15)
-        return numeroInteiro(static_cast<qint64>(empresa));
-    return db::Value(empresa);
-}
-
-// A configuration value as a number: null, empty and non-numeric texts read as 0.
-double numeroOuZero(const db::Value &v)
-{
-    if (v.isNull())
-        return 0;
-    if (!v.isText())
-        return v.isNumber() ? v.toDouble() : (v.kind() == db::Value::Kind::Bool && v.toBool() ? 1 : 0);
-    QString text = v.toText().trimmed();
-    bool ok = false;
-    double n = text.toDouble(&ok);
-    if (!ok)
-        n = text.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    return ok && std::isfinite(n) ? n : 0;
-}
-
-bool semLote(const db::Value &idLoteAbate)
-{
-    return idLoteAbate.isNull() || idLoteAbate.toText().trimmed().isEmpty();
-}
 
 db::Value coluna(const db::ResultSet &r, const char *nome)
 {
@@ -216,33 +192,20 @@ qint64 maiorSequenciaDoDia(db::Connection &c, const db::Value &empresa, const QD
 
 // Lot-block numbering: the lot's highest sequence plus 1, or the first number of
 // its block for its first animal; 0 for a lot outside the company's lots of the
-// date. The lot's own rows settle every animal but the first of each lot; only
-// then is the whole schedule of the date read.
+// date.
 db::Value proximaNoBloco(db::Connection &c, double empresa, const QDate &dataAbate,
                          const db::Value &idLoteAbate)
 {
-    const auto abre = [&](const QString &sql) {
-        db::Query q(c, sql);
-        q.bind(QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa(empresa));
-        q.bind(QStringLiteral("DATA"), diaAbate(dataAbate));
-        q.bind(QStringLiteral("ID_LOTE_ABATE"), idLoteAbate); // the schedule's rows do not use it
-        return q.open();
-    };
-    const db::ResultSet lote = abre(Q_SeqLidaLote);
+    db::Query q(c, Q_SeqLote);
+    q.bind(QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa(empresa));
+    q.bind(QStringLiteral("DATA"), diaAbate(dataAbate));
+    q.bind(QStringLiteral("ID_LOTE_ABATE"), idLoteAbate);
+    const db::ResultSet lote = q.open();
     if (lote.field(QStringLiteral("NO_DIA")).toInt64() == 0)
         return db::Value(0);
     if (const qint64 lida = lote.field(QStringLiteral("SEQ_LIDA_LOTE")).toInt64(); lida != 0)
         return numeroInteiro(lida + 1);
-    const db::ResultSet blocos = abre(Q_SeqLote);
-    const int colunaLote = blocos.indexOf(QStringLiteral("ID_LOTE_ABATE"));
-    const int colunaCabecas = blocos.indexOf(QStringLiteral("QUANTIDADE_CABECAS"));
-    qint64 anteriores = 0;
-    for (int i = 0; i < blocos.rowCount(); ++i) {
-        if (blocos.at(i, colunaLote) == idLoteAbate)
-            return numeroInteiro(anteriores + 1);
-        anteriores += blocos.at(i, colunaCabecas).toInt64();
-    }
-    return db::Value(0);
+    return numeroInteiro(lote.field(QStringLiteral("ANTERIORES")).toInt64() + 1);
 }
 
 } // namespace
@@ -270,13 +233,11 @@ std::optional<DadosLote> loteAutomaticoEscala(db::Connection &c, double empresa,
                                               double empresaSequencia)
 {
     // The date's next sequence, counted over every company when empresaSequencia is 0.
-    const db::Value empresaDaSequencia =
-        empresaSequencia == 0 ? db::Value() : codigoEmpresa(empresaSequencia);
-    const qint64 sequenciaLida = maiorSequenciaDoDia(c, empresaDaSequencia, dataAbate) + 1;
-    db::Query q(c, Q_LoteAbateAutomaticoEscala);
+    db::Query q(c, empresaSequencia == 0 ? Q_LoteAutomaticoGlobal : Q_LoteAutomaticoEmpresa);
     q.bind(QStringLiteral("EMPRESA"), codigoEmpresa(empresa));
     q.bind(QStringLiteral("DATA_ABATE"), diaAbate(dataAbate));
-    q.bind(QStringLiteral("SEQUENCIA_LIDA"), numeroInteiro(sequenciaLida));
+    if (empresaSequencia != 0)
+        q.bind(QStringLiteral("EMPRESA_SEQUENCIA"), codigoEmpresa(empresaSequencia));
     return primeiraLinha(q.open());
 }
 

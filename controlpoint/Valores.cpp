@@ -1,0 +1,62 @@
+#include "Valores.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <cmath>
+#include <limits>
+
+namespace controlpoint {
+
+db::Value diaAbate(const QDate &data)
+{
+    if (!data.isValid())
+        return {};
+    return db::Value(QDateTime(data, QTime(0, 0), Qt::UTC));
+}
+
+db::Value numeroInteiro(qint64 n)
+{
+    if (n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max())
+        return db::Value(static_cast<int>(n));
+    return db::Value(n);
+}
+
+db::Value codigoEmpresa(double empresa)
+{
+    if (std::isfinite(empresa) && empresa == std::trunc(empresa) && std::abs(empresa) < 1e15)
+        return numeroInteiro(static_cast<qint64>(empresa));
+    return db::Value(empresa);
+}
+
+double numeroOuZero(const db::Value &v)
+{
+    if (v.isNull())
+        return 0;
+    if (!v.isText())
+        return v.isNumber() ? v.toDouble() : (v.kind() == db::Value::Kind::Bool && v.toBool() ? 1 : 0);
+    return numeroDoTexto(v.toText()).value_or(0);
+}
+
+bool semValor(const db::Value &v)
+{
+    return v.isNull() || v.toText().trimmed().isEmpty();
+}
+
+std::optional<double> numeroDoTexto(const QString &texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty() || t.size() > 40)
+        return std::nullopt;
+    bool ok = false;
+    double n = QLocale().toDouble(t, &ok);
+    if (!ok)
+        n = QLocale::c().toDouble(t, &ok);
+    if (!ok)
+        n = QLocale::c().toDouble(QString(t).replace(QLatin1Char(','), QLatin1Char('.')), &ok);
+    if (!ok || !std::isfinite(n))
+        return std::nullopt;
+    return n;
+}
+
+} // namespace controlpoint
