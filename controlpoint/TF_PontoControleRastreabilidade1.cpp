@@ -25,6 +25,7 @@ TF_PontoControleRastreabilidade1::TF_PontoControleRastreabilidade1(db::TGlobal_L
     // Minimise and maximise, but no close box: the screen closes through "Sair" or Ctrl+F4.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
     montaTela();
+    instalaManipuladoresCampos();
     setClientSize(larguraTela, alturaSemClassificacao);
     FormCreate();
 }
@@ -85,23 +86,17 @@ void TF_PontoControleRastreabilidade1::defineAtalho(int atalho)
     Q_EMIT atalhoAlterado(atalho);
 }
 
-namespace {
-
-// Failures reach the operator as the host's error box would show them; a
-// routine that already warned ends silently.
-template <typename F> void protegido(QWidget *tela, F &&passo)
+void TF_PontoControleRastreabilidade1::relataFalha(std::exception_ptr falha)
 {
     try {
-        passo();
+        std::rethrow_exception(falha);
     } catch (const db::Abort &) {
     } catch (const db::Error &e) {
-        QMessageBox::critical(tela, QStringLiteral("Erro"), e.message());
+        QMessageBox::critical(this, QStringLiteral("Erro"), e.message());
     } catch (const std::exception &e) {
-        QMessageBox::critical(tela, QStringLiteral("Erro"), QString::fromUtf8(e.what()));
+        QMessageBox::critical(this, QStringLiteral("Erro"), QString::fromUtf8(e.what()));
     }
 }
-
-} // namespace
 
 void TF_PontoControleRastreabilidade1::showEvent(QShowEvent *event)
 {
@@ -109,32 +104,19 @@ void TF_PontoControleRastreabilidade1::showEvent(QShowEvent *event)
     if (event->spontaneous() || m_mostrada)
         return;
     m_mostrada = true;
-    protegido(this, [this] { FormShow(); });
+    protege([this] { FormShow(); });
 }
 
 void TF_PontoControleRastreabilidade1::closeEvent(QCloseEvent *event)
 {
-    protegido(this, [this] { FormClose(); });
+    protege([this] { FormClose(); });
     m_mostrada = false;
     TCF_Single_Form7::closeEvent(event);
 }
 
-void TF_PontoControleRastreabilidade1::FormKeyDown(QWidget *Sender, int &Key, Qt::KeyboardModifiers Shift)
-{
-    TCF_Single_Form7::FormKeyDown(Sender, Key, Shift);
-    if (Key >= Qt::Key_F1 && Key <= Qt::Key_F12 && !(Shift & (Qt::ControlModifier | Qt::AltModifier))) {
-        const int atalho = atalho::F1 + (Key - Qt::Key_F1);
-        Key = 0;
-        protegido(this, [this, atalho] {
-            defineAtalho(atalho);
-            AcionaAtalho();
-        });
-    }
-}
-
 void TF_PontoControleRastreabilidade1::ComDataPacketPacket(const QString &pacote)
 {
-    protegido(this, [this, &pacote] {
+    protege([this, &pacote] {
         if (operacaoTela.atalhoAcionado == atalho::F2)
             operacaoTela.brincoManual = 0;
         ProcessaCodigoLido(pacote);

@@ -12,8 +12,13 @@
 
 #include <QColor>
 #include <QDate>
+#include <QStringList>
+
+#include <exception>
+#include <vector>
 
 class QCheckBox;
+class QKeyEvent;
 class QComboBox;
 class QDateTimeEdit;
 class QFrame;
@@ -63,6 +68,8 @@ public:
     QString vCodigoBarraUSB;
     qint32 LoteCorrelacionamentoEcoTrace = 0;
     double FLayout_EXP_GRF = 0;
+    // AtivaLeitor2 of the workstation's peripheral parameters: 1 when the RFID reader is in use.
+    qint32 ativaLeitorRFID = 0;
 
     // --- controls, under their given names ---
     QFrame *pnlLote = nullptr;
@@ -143,14 +150,51 @@ public:
     // --- the step machine and read codes ---
     void AcionaAtalho();
     void defineAtalho(int atalho); // sets atalhoAcionado (and tells the observers)
+    void executaPasso(int atalho); // defineAtalho, then AcionaAtalho
     Q_INVOKABLE void ProcessaCodigoLido(const QString &texto);
     Q_INVOKABLE void ComDataPacketPacket(const QString &pacote);
+    void TimerLimpaMensagemTimer();
+
+    // --- identification ---
+    // The number to look up for a read or typed text. The ambiguous short form
+    // warns and raises db::Abort: the read ends there.
+    QString NormalizaBrinco(const QString &texto);
+    void LeBrinco(const QString &texto);
+    void LeCracha(const QString &texto);
+    void ValidaDigitacao();
+    bool VerificaRFIDLote();
+    void FechaListas();
+
+    // --- classification ---
+    void ValidaDestinoMotivos();
+    void CarregaQuantidadesGta();
+    bool ExcedeQuantidadeGta(const QString &regra);
+    void VerificaSexo();
+    void CarregaFaixaIdade();
+    void VerificaIdade();
+    void CarregaGenerosIdade(const Value &idEspecieGado, const Value &idIdade);
+    void CarregaListaGenero();
+    void AtualizaGenero();
+    void DBLkGeneroExit();
+    bool ExisteIdade(const QString &codigo);
+    bool ExisteClassificacaoPesagem(qint64 empresa, qint64 idEspecieGado);
+    bool SexoGeneroConfere(qint64 idEspecieGado, const QString &sexo);
+    void CarregaLinhaAbate();
+    void CarregaCarimbos(const Value &idLoteAbate);
+    void AtualizaCarimbo();
+    void PintaCamposAnomalia();
 
     // The message line: white for prompts and information, red for refusals.
     void mensagem(const QString &texto, bool vermelho = false);
     void mensagemTecnica(const QString &texto);
     QDate dataAbate() const;
     bool loteEsgotado() const;
+
+    // The input controls' events (enter, keys, exit), from their event filter.
+    bool eventoCampo(QWidget *controle, QEvent *event);
+
+    // The breed list keeps each breed's CODIGO_RACA under this role (ID_RACA is its data).
+    static constexpr int papelCodigoRaca = Qt::UserRole + 1;
 
 Q_SIGNALS:
     void mensagemAlterada(const QString &texto, bool vermelho);
@@ -161,26 +205,102 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void FormKeyDown(QWidget *Sender, int &Key, Qt::KeyboardModifiers Shift) override;
+    void FormKeyPress(QWidget *Sender, QChar &Key) override;
 
 private:
     void montaTela();
     void montaBarraFerramentas();
     void limpaCamposAnimal();
     void mostraLote();
-    // Steps of the step machine (one per step code).
-    void passoInicioLote();
-    void passoProximoAnimal();
-    void passoLote();
-    void passoBrinco();
-    // Calls into rules that come with their own work: empty until then.
-    void CarregaQuantidadesGta() {}
-    void ValidaDestinoMotivos() {}
-    void CarregaListaGenero() {}
-    void CarregaCarimbos(const Value &) {}
-    void PintaCamposAnomalia() {}
+    void recarregaMotivos();
+    void recarregaTipificacoes();
+    void recarregaQualidades();
+    // Steps of the step machine (one per step code); false stops it at once.
+    bool passoInicioLote();
+    bool passoProximoAnimal();
+    bool passoTipificacao();
+    bool passoBrinco();
+    bool passoLote();
+    bool passoCracha();
+    bool passoSexo();
+    bool passoIdade();
+    bool passoRaca();
+    bool passoDesclassificacao();
+    bool passoGenero();
+    bool passoCarimbo();
+    bool passoQualidade();
+    bool semBrinco(); // refuses a field step before the ear tag
+    // Read codes.
+    bool comandoLido(const QString &codigo);
+    bool campoLido(const QString &codigo);
+    void trataBrincoOuCracha(const QString &texto);
+    void proximoPassoAposBrinco();
+    void selecionaPorNumero(QComboBox *lista, double chave);
+    void adicionaMotivo(const QString &sigla);
+    void marcaMotivos(const QString &texto);
+    // Identification.
+    QString numeroCurto(const QString &seisDigitos);
+    void identificaAnimal(const QString &texto);
+    void aplicaDadosCurral(const QString &texto);
+    void pintaRFID(bool recusado);
+    static bool temChave(QComboBox *lista, const Value &chave);
+    // The classification steps the confirmation shares.
+    void AtualizaRaca();
+    void AtualizaRacaDesclassificacao();
+    void AtualizaTipificacao();
+    void AtualizaQualidade();
+    void MantemTipificacao();
+    void MantemQualidade();
+    void MarcaDesclassificacaoCanaleta();
     void HabilitaConfirma();
     bool animalPronto() const;
+    // The confirmation and the label's second copy come with their own work.
+    void btnConfirmaClick() {}
+    void imprimeSegundaVia(double) {}
+    // Keys.
+    struct Campo
+    {
+        QWidget *controle;
+        void (TF_PontoControleRastreabilidade1::*entra)();  // after key preview goes off
+        void (TF_PontoControleRastreabilidade1::*aplica)(); // Enter or a function key
+        bool (TF_PontoControleRastreabilidade1::*tecla)(QKeyEvent *); // other keys; true takes the key
+        void (TF_PontoControleRastreabilidade1::*sai)();    // after key preview comes back on
+        QString *pesquisa;                                   // the list's incremental search
+    };
+    void instalaManipuladoresCampos();
+    bool teclaCampo(const Campo &c, QKeyEvent *event);
+    void pesquisaIncremental(QWidget *controle, QString &pesquisa, int key);
+    void entraBrinco();
+    void aplicaBrinco();
+    bool teclaBrinco(QKeyEvent *event);
+    void entraCracha();
+    void aplicaCracha();
+    void aplicaSexo();
+    void saiSexo();
+    bool teclaSexo(QKeyEvent *event);
+    void aplicaIdade();
+    bool teclaIdade(QKeyEvent *event);
+    void aplicaRaca();
+    void saiDesclassificacao();
+    void codigoBarrasManual();
+    void alteraDataAbate();
+    // Runs an event's work; failures reach the operator as the host's error box
+    // would show them, and a routine that already warned ends silently.
+    template <typename F> void protege(F &&passo)
+    {
+        try {
+            passo();
+        } catch (...) {
+            relataFalha(std::current_exception());
+        }
+    }
+    void relataFalha(std::exception_ptr falha);
 
+    std::vector<Campo> m_campos;
+    int campoTecla = 0; // the key that applies the field; 0 once no step should follow
+    QStringList motivos, descricoesMotivos; // the motive query's SIGLA and DESCRICAO
+    int motivoAtual = 0;
+    bool listaDesclassificacaoAberta = false;
     db::TGlobal_Library &m_global;
     bool m_mostrada = false;
 };

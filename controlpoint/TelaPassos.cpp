@@ -1,43 +1,83 @@
 // The step machine: each step code (0 start of a lot, 1 next animal, 112 to 123
 // the function keys F1 to F12) activates one input panel. Keys, read codes and
-// the end of a registration set the code and run AcionaAtalho.
+// the end of a registration set the code and run AcionaAtalho. Read codes are
+// interpreted here too: the commands of the operator's barcode cards, the field
+// codes with a prefix, and ear tags and badges.
 
 #include "TF_PontoControleRastreabilidade1.h"
+#include "Valores.h"
 
 #include "db/Error.h"
+#include "dialogs/TF_Aviso.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <map>
 
 namespace controlpoint {
 
 namespace {
 
-using Passo = void (TF_PontoControleRastreabilidade1::*)();
+using T = TF_PontoControleRastreabilidade1;
+
+// A step returns false when it stops at once: the panel it belongs to is hidden,
+// and nothing that ends the step machine runs.
+using Passo = bool (T::*)();
+
+const QString kLerBrinco = QStringLiteral("É necessário LER O BRINCO antes !");
+// The badge step words it without the blank.
+const QString kLerBrincoCracha = QStringLiteral("É necessário LER O BRINCO antes!");
+
+void ativa(QFrame *painel, QWidget *controle)
+{
+    painel->setEnabled(true);
+    controle->setEnabled(true);
+    controle->setFocus();
+}
 
 } // namespace
 
 void TF_PontoControleRastreabilidade1::AcionaAtalho()
 {
-    // Steps of the keys that identify and classify the animal arrive with their rules.
     static const std::map<int, Passo> passos{
-        {atalho::InicioLote, &TF_PontoControleRastreabilidade1::passoInicioLote},
-        {atalho::ProximoAnimal, &TF_PontoControleRastreabilidade1::passoProximoAnimal},
-        {atalho::F2, &TF_PontoControleRastreabilidade1::passoBrinco},
-        {atalho::F3, &TF_PontoControleRastreabilidade1::passoLote},
+        {atalho::InicioLote, &T::passoInicioLote},
+        {atalho::ProximoAnimal, &T::passoProximoAnimal},
+        {atalho::F1, &T::passoTipificacao},
+        {atalho::F2, &T::passoBrinco},
+        {atalho::F3, &T::passoLote},
+        {atalho::F4, &T::passoCracha},
+        {atalho::F5, &T::passoSexo},
+        {atalho::F6, &T::passoIdade},
+        {atalho::F7, &T::passoRaca},
+        {atalho::F8, &T::passoDesclassificacao},
+        {atalho::F9, &T::passoGenero},
+        {atalho::F10, &T::passoCarimbo},
+        {atalho::F11, &T::passoQualidade},
     };
+    FechaListas();
     ReiniciaPaineis();
     const auto passo = passos.find(operacaoTela.atalhoAcionado);
-    if (passo != passos.end())
-        (this->*(passo->second))();
+    if (passo != passos.end() && !(this->*(passo->second))())
+        return;
     PintaCamposAnomalia();
     HabilitaConfirma();
+    if (operacaoTela.atalhoAcionado == atalho::F12)
+        btnConfirmaClick();
     update();
+}
+
+bool TF_PontoControleRastreabilidade1::semBrinco()
+{
+    if (operacaoTela.leuBrinco)
+        return false;
+    defineAtalho(atalho::F2);
+    mensagem(kLerBrinco);
+    return true;
 }
 
 void TF_PontoControleRastreabilidade1::limpaCamposAnimal()
@@ -55,7 +95,7 @@ void TF_PontoControleRastreabilidade1::limpaCamposAnimal()
     DesmarcaDesclassificacoes();
 }
 
-void TF_PontoControleRastreabilidade1::passoInicioLote()
+bool TF_PontoControleRastreabilidade1::passoInicioLote()
 {
     operacaoTela.leuCracha = false;
     LimpaRegistroAnimal();
@@ -67,9 +107,10 @@ void TF_PontoControleRastreabilidade1::passoInicioLote()
     if (!ehSiglaEspecial(SiglaRastreabilidade, vDIAOld))
         edtBrinco->setText(QStringLiteral("?"));
     limpaCamposAnimal();
+    return true;
 }
 
-void TF_PontoControleRastreabilidade1::passoLote()
+bool TF_PontoControleRastreabilidade1::passoLote()
 {
     mensagem(QString());
     mensagemTecnica(QString());
@@ -92,9 +133,10 @@ void TF_PontoControleRastreabilidade1::passoLote()
     if (!RegistroAbate.idLoteAbate.toText().isEmpty())
         CarregaCarimbos(RegistroAbate.idLoteAbate);
     RegistroAbate.id_recebimento_gado = {};
+    return true;
 }
 
-void TF_PontoControleRastreabilidade1::passoProximoAnimal()
+bool TF_PontoControleRastreabilidade1::passoProximoAnimal()
 {
     operacaoTela.leuCracha = false;
     mensagem(QString());
@@ -117,48 +159,306 @@ void TF_PontoControleRastreabilidade1::passoProximoAnimal()
         mensagem(QStringLiteral("Aguardando Leitura do BRINCO!"));
     operacaoTela.leuCracha = false;
     defineAtalho(atalho::F2);
+    return true;
 }
 
-void TF_PontoControleRastreabilidade1::passoBrinco()
+bool TF_PontoControleRastreabilidade1::passoTipificacao()
+{
+    if (pnlTipificacaoQualidade->isHidden())
+        return false;
+    if (semBrinco())
+        return true;
+    recarregaTipificacoes();
+    mensagemTecnica(QString());
+    ativa(pnlEdtTipificacao, DBLkTipificacao);
+    MantemTipificacao();
+    return true;
+}
+
+bool TF_PontoControleRastreabilidade1::passoBrinco()
 {
     if (!operacaoTela.selecionouLoteAbate) {
         defineAtalho(atalho::F3);
         mensagem(QStringLiteral("Selecione o Lote para informar o Brinco!"));
-        return;
+        return true;
     }
     pnlAguardandoBrinco->hide();
-    pnlEdtBrinco->setEnabled(true);
-    edtBrinco->setEnabled(true);
-    edtBrinco->setFocus();
+    ativa(pnlEdtBrinco, edtBrinco);
     edtBrinco->selectAll();
+    return true;
+}
+
+bool TF_PontoControleRastreabilidade1::passoCracha()
+{
+    const bool aqui = Parametros.pontoLeituraCracha == 1;
+    const bool porCracha = Parametros.metodoIdentificaAnimalAbate == "C";
+    if (aqui && porCracha) {
+        if (operacaoTela.leuBrinco) {
+            ativa(pnlEdtCracha, edtCracha);
+            edtCracha->selectAll();
+        } else {
+            defineAtalho(atalho::F2);
+            mensagem(kLerBrincoCracha);
+        }
+    } else if (aqui && Parametros.metodoIdentificaAnimalAbate == "E") {
+        mensagem(QStringLiteral("A Etiqueta será impressa ao CONFIRMAR com F12!"));
+    } else if (!aqui && porCracha) {
+        dialogs::ExibeAviso(QStringLiteral("O Crachá será lido no 2º Ponto de Controle!"), 15, false);
+        if (operacaoTela.leuBrinco) {
+            defineAtalho(atalho::F5);
+        } else {
+            mensagem(kLerBrincoCracha);
+            defineAtalho(atalho::F2);
+        }
+    } else if (!aqui) {
+        mensagem(QStringLiteral("A Etiqueta será impressa no 2º PONTO!"));
+    }
+    return true;
+}
+
+bool TF_PontoControleRastreabilidade1::passoSexo()
+{
+    if (!operacaoTela.leuBrinco) {
+        mensagem(kLerBrinco);
+        return true;
+    }
+    ativa(pnlEdtSexo, edtSexo);
+    const QString sexo = RegistroAbate.sexo.value == "F" ? QStringLiteral("M") : QStringLiteral("F");
+    RegistroAbate.sexo.value = Value(sexo);
+    edtSexo->setText(sexo);
+    VerificaSexo();
+    return true;
+}
+
+bool TF_PontoControleRastreabilidade1::passoIdade()
+{
+    if (semBrinco())
+        return true;
+    ativa(pnlEdtIdade, edtIdade);
+    edtIdade->selectAll();
+    VerificaIdade();
+    return true;
+}
+
+bool TF_PontoControleRastreabilidade1::passoRaca()
+{
+    if (semBrinco())
+        return true;
+    ativa(pnlEdtRaca, dblkRaca);
+    AtualizaRacaDesclassificacao();
+    return true;
+}
+
+bool TF_PontoControleRastreabilidade1::passoDesclassificacao()
+{
+    if (semBrinco())
+        return true;
+    ativa(pnlEdtDesclassificacao, dblkDesclassificacao);
+    listaDesclassificacaoAberta = !listaDesclassificacaoAberta;
+    if (RegistroAbate.anomalias.desclassificadoCanaleta)
+        marcaMotivos(Parametros.motivoDesclassificacaoCanaleta.toText());
+    else
+        DesmarcaDesclassificacoes();
+    MarcaDesclassificacaoCanaleta();
+    return true;
+}
+
+bool TF_PontoControleRastreabilidade1::passoGenero()
+{
+    if (pnlGeneroContainer->isHidden())
+        return false;
+    const QString idade = edtIdade->text().trimmed();
+    const auto recusa = [this](const QString &texto) {
+        defineAtalho(atalho::F6);
+        mensagemTecnica(texto);
+    };
+    if (idade.isEmpty())
+        recusa(QStringLiteral("É necessário informar a Idade antes !"));
+    else if (!ExisteIdade(idade))
+        recusa(QStringLiteral("IDADE informada não cadastrada!!"));
+    else if (semBrinco())
+        return true;
+    else {
+        CarregaListaGenero();
+        mensagemTecnica(QString());
+        ativa(pnlEdtGenero, DBLkGenero);
+        AtualizaGenero();
+    }
+    return true;
+}
+
+bool TF_PontoControleRastreabilidade1::passoCarimbo()
+{
+    if (pnlCarimboContainer->isHidden())
+        return false;
+    if (semBrinco())
+        return true;
+    pnlEdtCarimbo->setEnabled(true);
+    dblkCarimbo->setEnabled(true);
+    if (dblkCarimbo->count() == 1) {
+        dblkCarimbo->setCurrentIndex(0);
+        AtualizaCarimbo();
+        setKeyPreview(true);
+    }
+    dblkCarimbo->setFocus();
+    AtualizaCarimbo();
+    return true;
+}
+
+bool TF_PontoControleRastreabilidade1::passoQualidade()
+{
+    if (pnlTipificacaoQualidade->isHidden())
+        return false;
+    if (semBrinco())
+        return true;
+    recarregaQualidades();
+    mensagemTecnica(QString());
+    ativa(pnlEdtQualidade, DBLkQualidade);
+    MantemQualidade();
+    return true;
+}
+
+void TF_PontoControleRastreabilidade1::executaPasso(int atalho)
+{
+    defineAtalho(atalho);
+    AcionaAtalho();
 }
 
 void TF_PontoControleRastreabilidade1::ProcessaCodigoLido(const QString &texto)
 {
-    try {
-        mensagem(QString());
-        mensagemTecnica(QString());
-        const QString codigo = texto.trimmed();
-        // Whole-code commands printed on the operator's barcode cards.
-        static const std::pair<const char *, int> comandos[] = {
-            {"900000", atalho::F12}, {"F11", atalho::F11}, {"F1", atalho::F1}, {"F2", atalho::F2},
-            {"F3", atalho::F3},      {"F4", atalho::F4},   {"F5", atalho::F5}, {"F6", atalho::F6},
-            {"F7", atalho::F7},      {"F8", atalho::F8},   {"F9", atalho::F9},
-        };
-        for (const auto &[comando, passo] : comandos) {
-            if (codigo == QLatin1String(comando)) {
-                defineAtalho(passo);
-                AcionaAtalho();
-                break;
-            }
+    mensagem(QString());
+    mensagemTecnica(QString());
+    const QString codigo = texto.trimmed();
+    if (!comandoLido(codigo) && !campoLido(codigo))
+        trataBrincoOuCracha(codigo);
+    ReiniciaPaineis();
+    PintaCamposAnomalia();
+    HabilitaConfirma();
+}
+
+// Whole-code commands printed on the operator's barcode cards. There is no card
+// for F10, nor for F12 other than "900000".
+bool TF_PontoControleRastreabilidade1::comandoLido(const QString &codigo)
+{
+    static const std::pair<const char *, int> comandos[] = {
+        {"900000", atalho::F12}, {"F11", atalho::F11}, {"F1", atalho::F1}, {"F2", atalho::F2},
+        {"F3", atalho::F3},      {"F4", atalho::F4},   {"F5", atalho::F5}, {"F6", atalho::F6},
+        {"F7", atalho::F7},      {"F8", atalho::F8},   {"F9", atalho::F9},
+    };
+    for (const auto &[comando, passo] : comandos) {
+        if (codigo == QLatin1String(comando)) {
+            executaPasso(passo);
+            return true;
         }
-        // Field codes, ear tags and badges are read by the identification rules.
-        ReiniciaPaineis();
-        PintaCamposAnomalia();
-        HabilitaConfirma();
-    } catch (const db::Abort &) {
-    } catch (const db::Error &e) {
-        QMessageBox::critical(this, QStringLiteral("Erro"), e.message());
+    }
+    return false;
+}
+
+// Field codes: a prefix naming the field, then its value. A value that is not a
+// number leaves the field as it was, but the field's step still runs.
+bool TF_PontoControleRastreabilidade1::campoLido(const QString &codigo)
+{
+    const auto valor = [&](int prefixo) { return codigo.mid(prefixo).trimmed(); };
+    const auto numero = [&](int prefixo) { return numeroDoTexto(valor(prefixo)); };
+    if (codigo.startsWith(QLatin1String("DM"))) {
+        executaPasso(atalho::F8);
+        if (dblkDesclassificacao->count() > 8)
+            dblkDesclassificacao->clear();
+        const QString motivo = valor(2);
+        if (!motivo.isEmpty() && motivos.indexOf(motivo) >= 0)
+            adicionaMotivo(motivo);
+        for (int i = 0; i < dblkDesclassificacao->count(); ++i)
+            dblkDesclassificacao->item(i)->setCheckState(Qt::Checked);
+        MarcaDesclassificacaoCanaleta();
+        return true;
+    }
+    if (codigo.startsWith(QLatin1String("BC"))) {
+        executaPasso(atalho::F2);
+        const QString numeroBrinco = codigo.mid(2);
+        edtBrinco->setText(numeroBrinco);
+        LeBrinco(numeroBrinco);
+        proximoPassoAposBrinco();
+        return true;
+    }
+    const QChar prefixo = codigo.isEmpty() ? QChar() : codigo.front();
+    if (prefixo == QLatin1Char('S') && codigo.mid(1, 1) != QLatin1String("B")) {
+        executaPasso(atalho::F5);
+        if (const auto n = numero(1); n && *n == 1)
+            edtSexo->setText(QStringLiteral("M"));
+        else if (n && *n == 2)
+            edtSexo->setText(QStringLiteral("F"));
+        VerificaSexo();
+        return true;
+    }
+    if (prefixo == QLatin1Char('I')) {
+        executaPasso(atalho::F6);
+        if (const auto n = numero(1))
+            edtIdade->setText(QString::number(*n, 'g', 15));
+        VerificaIdade();
+        return true;
+    }
+    if (prefixo == QLatin1Char('R')) {
+        executaPasso(atalho::F7);
+        if (const auto n = numero(1)) {
+            for (int i = 0; i < dblkRaca->count(); ++i)
+                if (dblkRaca->itemData(i, papelCodigoRaca).toDouble() == *n)
+                    dblkRaca->setCurrentIndex(i);
+        }
+        AtualizaRacaDesclassificacao();
+        return true;
+    }
+    if (prefixo == QLatin1Char('T')) {
+        executaPasso(atalho::F1);
+        if (const auto n = numero(1))
+            selecionaPorNumero(DBLkTipificacao, *n);
+        MantemTipificacao();
+        return true;
+    }
+    if (prefixo == QLatin1Char('Q')) {
+        executaPasso(atalho::F11);
+        if (const auto n = numero(1))
+            selecionaPorNumero(DBLkQualidade, *n);
+        MantemQualidade();
+        return true;
+    }
+    if (prefixo == QLatin1Char('G')) {
+        CarregaListaGenero();
+        executaPasso(atalho::F9);
+        if (const auto n = numero(1))
+            selecionaPorNumero(DBLkGenero, *n);
+        AtualizaGenero();
+        return true;
+    }
+    return false;
+}
+
+void TF_PontoControleRastreabilidade1::selecionaPorNumero(QComboBox *lista, double chave)
+{
+    for (int i = 0; i < lista->count(); ++i) {
+        bool ok = false;
+        if (lista->itemData(i).toDouble(&ok) == chave && ok) {
+            lista->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+void TF_PontoControleRastreabilidade1::adicionaMotivo(const QString &sigla)
+{
+    auto *item = new QListWidgetItem(sigla, dblkDesclassificacao);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+}
+
+// The motive text of the chute as the list's text: the motives it names get checked.
+void TF_PontoControleRastreabilidade1::marcaMotivos(const QString &texto)
+{
+    const QStringList siglas = texto.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts);
+    for (int i = 0; i < dblkDesclassificacao->count(); ++i) {
+        QListWidgetItem *item = dblkDesclassificacao->item(i);
+        for (const QString &s : siglas)
+            if (item->text() == s.trimmed())
+                item->setCheckState(Qt::Checked);
     }
 }
 

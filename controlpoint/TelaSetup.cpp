@@ -45,19 +45,15 @@ void TF_PontoControleRastreabilidade1::FormShow()
                              Parametros.pontoLeituraCracha == 1);
 
     dblkRaca->clear();
-    for (db::ResultSet r = racas(conexao()); !r.eof(); r.next())
+    for (db::ResultSet r = racas(conexao()); !r.eof(); r.next()) {
         dblkRaca->addItem(r.field("DESCRICAO").toText(), r.field("ID_RACA").toVariant());
+        dblkRaca->setItemData(dblkRaca->count() - 1, r.field("CODIGO_RACA").toVariant(), papelCodigoRaca);
+    }
     dblkRaca->setCurrentIndex(-1);
-    const db::ResultSet motivos = motivosCanaleta(conexao());
 
     // The workstation's peripherals and readers come with the reader support.
 
-    dblkDesclassificacao->clear();
-    for (int i = 0; i < motivos.rowCount(); ++i) {
-        auto *item = new QListWidgetItem(motivos.at(i, 0).toText(), dblkDesclassificacao);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
+    recarregaMotivos();
 
     ExibeQuadroSequencias();
 
@@ -328,6 +324,22 @@ void TF_PontoControleRastreabilidade1::LimpaIdentificadorRFID()
     RegistroAbate.tagRFID = {};
     edtIdentificadorRFID->setText(QStringLiteral("?"));
     operacaoTela.erroLeituraRFID = false;
+}
+
+// The manual disqualification list: one unchecked item per motive of the chute.
+void TF_PontoControleRastreabilidade1::recarregaMotivos()
+{
+    const db::ResultSet r = motivosCanaleta(conexao());
+    motivos.clear();
+    descricoesMotivos.clear();
+    for (int i = 0; i < r.rowCount(); ++i) {
+        motivos << r.at(i, 0).toText();
+        descricoesMotivos << r.at(i, 1).toText();
+    }
+    motivoAtual = 0;
+    dblkDesclassificacao->clear();
+    for (const QString &sigla : std::as_const(motivos))
+        adicionaMotivo(sigla);
 }
 
 void TF_PontoControleRastreabilidade1::DesmarcaDesclassificacoes()

@@ -1,0 +1,266 @@
+#include "IdentificacaoQueries.h"
+
+#include "Valores.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+namespace controlpoint {
+
+namespace {
+
+// A DIA counts as unregistered while no registration points at it.
+#define NAO_REGISTRADO " NOT EXISTS (SELECT 1 FROM ZAMPO_PEC.REGISTRO_ABATE RA WHERE RA.ID_DIA = D.ID_DIA) "
+
+const QString Q_14Digitos = QStringLiteral(
+    "SELECT X.NUMERO_DIA, X.DATA_ABATE, X.QTDE_DATA "
+    "  FROM (SELECT D.NUMERO_DIA, OC.DATA_ABATE, "
+    "               COUNT(*) OVER (PARTITION BY OC.DATA_ABATE) AS QTDE_DATA, "
+    "               ROW_NUMBER() OVER (ORDER BY OC.DATA_ABATE DESC, D.ID_DIA) AS ORDEM "
+    "          FROM (SELECT D14.ID_DIA, D14.NUMERO_DIA, D14.ID_GTA FROM ZAMPO_PEC.DIA D14 "
+    "                 WHERE SUBSTR(D14.NUMERO_DIA, 8, 6) = :SISBOV AND LENGTH(D14.NUMERO_DIA) = 14 "
+    "                UNION ALL "
+    "                SELECT D16.ID_DIA, D16.NUMERO_DIA, D16.ID_GTA FROM ZAMPO_PEC.DIA D16 "
+    "                 WHERE SUBSTR(D16.NUMERO_DIA, 10, 6) = :SISBOV AND LENGTH(D16.NUMERO_DIA) = 16) D "
+    "          JOIN ZAMPO_PEC.GTA G ON G.ID_GTA = D.ID_GTA "
+    "          JOIN ZAMPO_PEC.RECEBIMENTO_GADO RG ON RG.ID_RECEBIMENTO_GADO = G.ID_RECEBIMENTO_GADO "
+    "          JOIN ZAMPO_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = RG.ID_ORDEM_COMPRA_GADO "
+    "         WHERE" NAO_REGISTRADO ") X "
+    " WHERE X.ORDEM = 1");
+
+const QString Q_SISBOV = QStringLiteral(
+    "SELECT D.NUMERO_DIA, COUNT(*) OVER () AS QUANTIDADE "
+    "  FROM ZAMPO_PEC.DIA D "
+    "  JOIN ZAMPO_PEC.GTA G ON G.ID_GTA = D.ID_GTA "
+    "  JOIN ZAMPO_PEC.RECEBIMENTO_GADO RG ON RG.ID_RECEBIMENTO_GADO = G.ID_RECEBIMENTO_GADO "
+    "  JOIN ZAMPO_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = RG.ID_ORDEM_COMPRA_GADO "
+    " WHERE SUBSTR(D.NUMERO_DIA, 10, 6) = :SISBOV "
+    "   AND OC.CODIGO_EMPRESA = :EMPRESA AND OC.DATA_ABATE = :DATA_ABATE "
+    "   AND" NAO_REGISTRADO
+    " ORDER BY D.ID_DIA");
+
+const QString Q_SISBOVLote = QStringLiteral(
+    "SELECT DISTINCT D.ID_DIA, D.NUMERO_DIA "
+    "  FROM ZAMPO_PEC.DIA D "
+    "  JOIN ZAMPO_PEC.GTA G ON G.ID_GTA = D.ID_GTA "
+    "  JOIN ZAMPO_PEC.ITEM_RECEBIMENTO_GADO IR ON IR.ID_RECEBIMENTO_GADO = G.ID_RECEBIMENTO_GADO "
+    "  JOIN ZAMPO_PEC.LOTE_ABATE_CURRAL LC ON LC.ID_ITEM_RECEBIMENTO_GADO = IR.ID_ITEM_RECEBIMENTO_GADO "
+    " WHERE SUBSTR(D.NUMERO_DIA, 10, 6) = :SISBOV AND LC.ID_LOTE_ABATE = :LOTE "
+    "   AND" NAO_REGISTRADO
+    " ORDER BY D.ID_DIA");
+
+// The DIA's months, or whole months from its birth date to the database's date.
+const QString Q_VerificaDia = QStringLiteral(
+    "SELECT D.ID_DIA, D.SEXO, "
+    "       COALESCE(D.IDADE_MESES, TRUNC(MONTHS_BETWEEN(:HOJE, D.DATA_NASCIMENTO))) AS IDADE_MESES, "
+    "       D.ID_RACA, R.DESCRICAO AS DESCRICAO_RACA "
+    "  FROM ZAMPO_PEC.DIA D "
+    "  JOIN ZAMPO_PEC.GTA G ON G.ID_GTA = D.ID_GTA "
+    "  LEFT JOIN ZAMPO_PEC.RACA R ON R.ID_RACA = D.ID_RACA "
+    " WHERE (D.NUMERO_DIA = :DIA OR SUBSTR(D.NUMERO_DIA, 10, 6) = :DIA) "
+    "   AND CASE WHEN (SELECT COALESCE(P.CADASTRAR_GTA_LOTE_ABATE, 0) "
+    "                    FROM ZAMPO_PEC.LOTE_ABATE LA "
+    "                    JOIN ZAMPO_PEC.ORDEM_COMPRA_GADO OC "
+    "                      ON OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO "
+    "                    JOIN ZAMPO_PEC.PARAMETROS P ON P.CODIGO_EMPRESA = OC.CODIGO_EMPRESA "
+    "                   WHERE LA.ID_LOTE_ABATE = :LOTE) = 1 "
+    "            THEN CASE WHEN G.ID_LOTE_ABATE = :LOTE THEN 1 ELSE 0 END "
+    "            ELSE CASE WHEN EXISTS (SELECT 1 FROM ZAMPO_PEC.ITEM_RECEBIMENTO_GADO IR "
+    "                                     JOIN ZAMPO_PEC.LOTE_ABATE_CURRAL LC "
+    "                                       ON LC.ID_ITEM_RECEBIMENTO_GADO = IR.ID_ITEM_RECEBIMENTO_GADO "
+    "                                    WHERE IR.ID_RECEBIMENTO_GADO = G.ID_RECEBIMENTO_GADO "
+    "                                      AND LC.ID_LOTE_ABATE = :LOTE) THEN 1 ELSE 0 END "
+    "       END = 1 "
+    " ORDER BY D.ID_DIA");
+
+const QString Q_VerificaDiaCurral = QStringLiteral(
+    "SELECT RC.SEXO, RC.ID_IDADE, I.CODIGO_IDADE, RC.IDADE_MESES, RC.ID_RACA, R.DESCRICAO AS DESCRICAO_RACA "
+    "  FROM ZAMPO_PEC.DIA D "
+    "  JOIN ZAMPO_PEC.REGISTRO_CURRAL RC ON RC.ID_DIA = D.ID_DIA "
+    "  JOIN ZAMPO_PEC.IDADE I ON I.ID_IDADE = RC.ID_IDADE "
+    "  LEFT JOIN ZAMPO_PEC.RACA R ON R.ID_RACA = RC.ID_RACA "
+    " WHERE (D.NUMERO_DIA = :DIA OR SUBSTR(D.NUMERO_DIA, 10, 6) = :DIA) AND RC.ID_LOTE_ABATE = :LOTE "
+    " ORDER BY RC.ID_REGISTRO_CURRAL");
+
+const QString Q_IdadeMeses = QStringLiteral(
+    "SELECT ID_IDADE, CODIGO_IDADE, MESES_INICIO, MESES_FIM FROM ZAMPO_PEC.IDADE "
+    " WHERE :IDADE_MESES BETWEEN MESES_INICIO AND MESES_FIM ORDER BY MESES_INICIO");
+
+const QString Q_IdadeCodigo = QStringLiteral(
+    "SELECT ID_IDADE, CODIGO_IDADE, MESES_INICIO, MESES_FIM FROM ZAMPO_PEC.IDADE "
+    " WHERE CODIGO_IDADE = :CODIGO_IDADE");
+
+const QString Q_RegistroAbateDia = QStringLiteral(
+    "SELECT R.ID_REGISTRO_ABATE FROM ZAMPO_PEC.REGISTRO_ABATE R "
+    " WHERE R.ID_DIA = :ID_DIA AND R.DATA_ABATE = :DATA_ABATE");
+
+const QString Q_RegistroAbateBrinco = QStringLiteral(
+    "SELECT R.ID_REGISTRO_ABATE FROM ZAMPO_PEC.REGISTRO_ABATE R "
+    " WHERE R.NUMERO_BRINCO = :NUMERO_BRINCO AND R.DATA_ABATE = :DATA_ABATE "
+    "   AND R.ID_LOTE_ABATE = :ID_LOTE_ABATE "
+    "   AND NOT EXISTS (SELECT 1 FROM ZAMPO_PEC.LOTE_ABATE LA "
+    "                     JOIN ZAMPO_PEC.V_SIGLA_IDENT_RASTREABILIDADE V "
+    "                       ON V.ID_DESTINO_PROCEDENCIA = LA.ID_DESTINO_ABATE "
+    "                    WHERE LA.ID_LOTE_ABATE = R.ID_LOTE_ABATE "
+    "                      AND V.IDENTIFICACAO_SIGLA = R.NUMERO_BRINCO)");
+
+const QString Q_VerificaCracha = QStringLiteral(
+    "SELECT R.ID_REGISTRO_ABATE FROM ZAMPO_PEC.REGISTRO_ABATE R "
+    " WHERE R.CRACHA = :BRINCO AND R.DATA_ABATE = :DATA");
+
+const QString Q_VerificaIdentificadorRFIDLote = QStringLiteral(
+    "SELECT R.ID_REGISTRO_ABATE FROM ZAMPO_PEC.REGISTRO_ABATE R "
+    " WHERE R.ID_LOTE_ABATE = :LOTE AND R.TAG_RFID = :TAG_RFID");
+
+const QString Q_Desclassificacao = QStringLiteral(
+    "SELECT M.SIGLA AS MOTIVO, M.DESCRICAO, H.RESULTADO_CLASSIFICACAO "
+    "  FROM (SELECT 1 AS ORIGEM, HG.ID_HISTORICO_ANOMALIA_GTA AS ID, HG.ID_MOTIVO_DESCLASSIFICACAO, "
+    "               HG.RESULTADO_CLASSIFICACAO "
+    "          FROM ZAMPO_PEC.DIA D "
+    "          JOIN ZAMPO_PEC.GTA G ON G.ID_GTA = D.ID_GTA "
+    "          JOIN ZAMPO_PEC.HISTORICO_ANOMALIA_GTA HG ON HG.ID_GTA = G.ID_GTA "
+    "         WHERE D.ID_DIA = :DIA AND G.DESCLASSIFICADO = 1 "
+    "           AND EXISTS (SELECT 1 FROM ZAMPO_PEC.ITEM_RECEBIMENTO_GADO IR "
+    "                         JOIN ZAMPO_PEC.LOTE_ABATE_CURRAL LC "
+    "                           ON LC.ID_ITEM_RECEBIMENTO_GADO = IR.ID_ITEM_RECEBIMENTO_GADO "
+    "                        WHERE IR.ID_RECEBIMENTO_GADO = G.ID_RECEBIMENTO_GADO "
+    "                          AND LC.ID_LOTE_ABATE = :ID_LOTE_ABATE) "
+    "        UNION ALL "
+    "        SELECT 2, HD.ID_HISTORICO_ANOMALIA_DIA, HD.ID_MOTIVO_DESCLASSIFICACAO, HD.RESULTADO_CLASSIFICACAO "
+    "          FROM ZAMPO_PEC.DIA D "
+    "          JOIN ZAMPO_PEC.HISTORICO_ANOMALIA_DIA HD ON HD.ID_DIA = D.ID_DIA "
+    "         WHERE D.ID_DIA = :DIA AND D.DESCLASSIFICADO = 1) H "
+    "  JOIN ZAMPO_PEC.MOTIVO_DESCLASSIFICACAO M "
+    "    ON M.ID_MOTIVO_DESCLASSIFICACAO = H.ID_MOTIVO_DESCLASSIFICACAO "
+    "  JOIN ZAMPO_PEC.DESTINO_ABATE_MOTIVO DM "
+    "    ON DM.ID_MOTIVO_DESCLASSIFICACAO = M.ID_MOTIVO_DESCLASSIFICACAO AND DM.DESCLASSIFICA = 1 "
+    "  JOIN ZAMPO_PEC.DESTINO_ABATE DA "
+    "    ON DA.ID_DESTINO_ABATE = DM.ID_DESTINO_ABATE AND DA.SIGLA = :SIGLA_DESTINO "
+    " ORDER BY H.ORIGEM, H.ID");
+
+bool existe(db::Query &q)
+{
+    return !q.open().isEmpty();
+}
+
+} // namespace
+
+db::ResultSet brinco14Digitos(db::Connection &c, const QString &sisbov)
+{
+    db::Query q(c, Q_14Digitos);
+    q.bind(QStringLiteral("SISBOV"), db::Value(sisbov));
+    return q.open();
+}
+
+db::ResultSet sisbovDoDia(db::Connection &c, const QString &sisbov, const QDate &dataAbate, double empresa)
+{
+    db::Query q(c, Q_SISBOV);
+    q.bind(QStringLiteral("SISBOV"), db::Value(sisbov));
+    q.bind(QStringLiteral("DATA_ABATE"), diaAbate(dataAbate));
+    q.bind(QStringLiteral("EMPRESA"), codigoEmpresa(empresa));
+    return q.open();
+}
+
+db::ResultSet sisbovDoLote(db::Connection &c, const QString &sisbov, const db::Value &idLoteAbate)
+{
+    db::Query q(c, Q_SISBOVLote);
+    q.bind(QStringLiteral("SISBOV"), db::Value(sisbov));
+    q.bind(QStringLiteral("LOTE"), idLoteAbate);
+    return q.open();
+}
+
+db::ResultSet verificaDia(db::Connection &c, const QString &dia, const db::Value &idLoteAbate,
+                          const QDateTime &hoje)
+{
+    db::Query q(c, Q_VerificaDia);
+    q.bind(QStringLiteral("DIA"), db::Value(dia));
+    q.bind(QStringLiteral("LOTE"), idLoteAbate);
+    q.bind(QStringLiteral("HOJE"), db::Value(hoje));
+    return q.open();
+}
+
+db::ResultSet verificaDiaCurral(db::Connection &c, const QString &dia, const db::Value &idLoteAbate)
+{
+    db::Query q(c, Q_VerificaDiaCurral);
+    q.bind(QStringLiteral("DIA"), db::Value(dia));
+    q.bind(QStringLiteral("LOTE"), idLoteAbate);
+    return q.open();
+}
+
+db::ResultSet idadePorMeses(db::Connection &c, const db::Value &meses)
+{
+    db::Query q(c, Q_IdadeMeses);
+    q.bind(QStringLiteral("IDADE_MESES"), meses);
+    return q.open();
+}
+
+db::ResultSet idadePorCodigo(db::Connection &c, const db::Value &codigoIdade)
+{
+    db::Query q(c, Q_IdadeCodigo);
+    q.bind(QStringLiteral("CODIGO_IDADE"), codigoIdade);
+    return q.open();
+}
+
+bool diaJaRegistrado(db::Connection &c, const db::Value &idDia, const QDate &dataAbate)
+{
+    db::Query q(c, Q_RegistroAbateDia);
+    q.bind(QStringLiteral("ID_DIA"), idDia);
+    q.bind(QStringLiteral("DATA_ABATE"), diaAbate(dataAbate));
+    return existe(q);
+}
+
+bool brincoJaRegistrado(db::Connection &c, const QString &numeroBrinco, const QDate &dataAbate,
+                        const db::Value &idLoteAbate)
+{
+    db::Query q(c, Q_RegistroAbateBrinco);
+    q.bind(QStringLiteral("NUMERO_BRINCO"), db::Value(numeroBrinco));
+    q.bind(QStringLiteral("DATA_ABATE"), diaAbate(dataAbate));
+    q.bind(QStringLiteral("ID_LOTE_ABATE"), idLoteAbate);
+    return existe(q);
+}
+
+bool crachaJaLido(db::Connection &c, const QString &cracha, const QDate &dataAbate)
+{
+    db::Query q(c, Q_VerificaCracha);
+    q.bind(QStringLiteral("BRINCO"), db::Value(cracha));
+    q.bind(QStringLiteral("DATA"), diaAbate(dataAbate));
+    return existe(q);
+}
+
+bool rfidJaLidoNoLote(db::Connection &c, const db::Value &idLoteAbate, const db::Value &tagRfid)
+{
+    db::Query q(c, Q_VerificaIdentificadorRFIDLote);
+    q.bind(QStringLiteral("LOTE"), idLoteAbate);
+    q.bind(QStringLiteral("TAG_RFID"), tagRfid);
+    return existe(q);
+}
+
+MotivosPreAbate desclassificacaoPreAbate(db::Connection &c, const db::Value &idLoteAbate, const db::Value &idDia,
+                                         const db::Value &siglaDestino)
+{
+    db::Query q(c, Q_Desclassificacao);
+    q.bind(QStringLiteral("ID_LOTE_ABATE"), idLoteAbate);
+    q.bind(QStringLiteral("DIA"), idDia);
+    q.bind(QStringLiteral("SIGLA_DESTINO"), siglaDestino);
+    const db::ResultSet r = q.open();
+    MotivosPreAbate m;
+    m.qtdeLinhas = r.rowCount();
+    QStringList motivos, descricoes;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        MotivosPreAbate::Motivo linha{r.at(i, 0).toText(), r.at(i, 1).toText(), r.at(i, 2).toText()};
+        motivos << linha.motivo;
+        descricoes << linha.descricao;
+        const bool repetido = std::any_of(m.distintos.begin(), m.distintos.end(), [&](const auto &d) {
+            return d.motivo == linha.motivo && d.descricao == linha.descricao &&
+                   d.resultadoClassificacao == linha.resultadoClassificacao;
+        });
+        if (!repetido)
+            m.distintos.push_back(std::move(linha));
+    }
+    m.motivosAb = motivos.join(QLatin1Char(',')).left(40);
+    m.descricao = descricoes.join(QLatin1Char(',')).left(100);
+    return m;
+}
+
+} // namespace controlpoint
