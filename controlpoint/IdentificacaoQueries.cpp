@@ -74,13 +74,17 @@ const QString Q_VerificaDia = QStringLiteral(
     "       END = 1 "
     " ORDER BY D.ID_DIA");
 
+// The DIAs of the number first (a few, through their indexes), then their pen
+// registrations in the lot: as a join the planner would read every pen
+// registration of the lot instead.
 const QString Q_VerificaDiaCurral = QStringLiteral(
     "SELECT RC.SEXO, RC.ID_IDADE, I.CODIGO_IDADE, RC.IDADE_MESES, RC.ID_RACA, R.DESCRICAO AS DESCRICAO_RACA "
-    "  FROM ZAMPO_PEC.DIA D "
-    "  JOIN ZAMPO_PEC.REGISTRO_CURRAL RC ON RC.ID_DIA = D.ID_DIA "
+    "  FROM ZAMPO_PEC.REGISTRO_CURRAL RC "
     "  JOIN ZAMPO_PEC.IDADE I ON I.ID_IDADE = RC.ID_IDADE "
     "  LEFT JOIN ZAMPO_PEC.RACA R ON R.ID_RACA = RC.ID_RACA "
-    " WHERE (D.NUMERO_DIA = :DIA OR SUBSTR(D.NUMERO_DIA, 10, 6) = :DIA) AND RC.ID_LOTE_ABATE = :LOTE "
+    " WHERE RC.ID_LOTE_ABATE = :LOTE "
+    "   AND RC.ID_DIA IN (SELECT D.ID_DIA FROM ZAMPO_PEC.DIA D "
+    "                      WHERE D.NUMERO_DIA = :DIA OR SUBSTR(D.NUMERO_DIA, 10, 6) = :DIA) "
     " ORDER BY RC.ID_REGISTRO_CURRAL");
 
 const QString Q_IdadeMeses = QStringLiteral(

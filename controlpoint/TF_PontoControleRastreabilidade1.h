@@ -301,6 +301,7 @@ private:
     QStringList motivos, descricoesMotivos; // the motive query's SIGLA and DESCRICAO
     int motivoAtual = 0;
     bool listaDesclassificacaoAberta = false;
+    bool lendoCodigo = false; // a read code is being processed
     db::TGlobal_Library &m_global;
     bool m_mostrada = false;
 };

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <map>
 
 namespace controlpoint {
@@ -328,6 +329,8 @@ void TF_PontoControleRastreabilidade1::ProcessaCodigoLido(const QString &texto)
 {
     mensagem(QString());
     mensagemTecnica(QString());
+    lendoCodigo = true;
+    const auto fim = qScopeGuard([this] { lendoCodigo = false; });
     const QString codigo = texto.trimmed();
     if (!comandoLido(codigo) && !campoLido(codigo))
         trataBrincoOuCracha(codigo);

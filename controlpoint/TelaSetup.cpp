@@ -196,7 +196,8 @@ void TF_PontoControleRastreabilidade1::ReiniciaPaineis()
           pnlEdtGenero, pnlEdtCarimbo, pnlEdtTipificacao, pnlEdtQualidade})
         interno->setEnabled(false);
     pnlAguardandoBrinco->hide();
-    if (lblMensagem->property("vermelho").toBool())
+    // A refusal the read in progress wrote in red stays red for the operator to see.
+    if (lblMensagem->property("vermelho").toBool() && !lendoCodigo)
         mensagem(lblMensagem->text(), false);
     pnlCracha->setEnabled(Parametros.pontoLeituraCracha == 1);
     pnlAvisoPontoCracha->setVisible(Parametros.pontoLeituraCracha == 2);

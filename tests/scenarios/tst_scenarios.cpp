@@ -398,6 +398,29 @@ void TstScenarios::hostReplaysAScenario_data()
                        "lblDescricaoQtd = 10 - 30",
                        "lblDescricaoSeqAbate = 31",
                        "step = 113"};
+    // Ear tags read in lot 98: a refusal stays red; after an accepted ear tag the
+    // next read is the badge (step 115) until F2 brings the ear tag back.
+    QTest::newRow("ear tags: registered, without DIA, short form, disqualified")
+        << "brincos.txt"
+        << QStringList{"> scan 0105502000020019",
+                       "message: Brinco já foi lido [red]",
+                       "> scan 0105502000099999",
+                       "message: D.I.A. Não Localizado! [white]",
+                       "step: 115",
+                       "> key F2",
+                       "step: 113",
+                       "> scan 002010",
+                       "message: Brinco OK [white]",
+                       "step: 115",
+                       "> dump",
+                       "edtBrinco = 0105502000020108",
+                       "edtIdade = 2",
+                       "edtSexo = M",
+                       "lblDescricaoIdadeMeses = 15",
+                       "> key F2",
+                       "> scan 0105502000020116",
+                       "message: PERMANÊNCIA NA PROPRIEDADE INFERIOR A 40 DIAS [red]",
+                       "step: 115"};
 }
 
 void TstScenarios::hostReplaysAScenario()
