@@ -66,9 +66,12 @@ QString deviceForWindowsName(const QString &name)
     if ((key.startsWith(QLatin1String("LPT")) || key.startsWith(QLatin1String("COM"))) && key.size() > 3) {
         bool ok = false;
         index = key.mid(3).toInt(&ok);
-        if (!ok || index < 1 || index > 9)
-            return {};
         kind = key.left(3);
+        // Windows numbers serial ports up to COM256 (USB adapters often get
+        // COM10 and above); printer ports stop at LPT9.
+        const int last = kind == QLatin1String("COM") ? 256 : 9;
+        if (!ok || index < 1 || index > last)
+            return {};
     } else {
         return {};
     }

@@ -10,7 +10,10 @@
 //   host executable's folder     folder of /proc/self/exe           ZAMPO_HOST_DIR
 //   "C:\TEMP\"                   the user's temporary folder        TMPDIR
 //   "PRN", "LPT1".."LPT4"        /dev/usb/lp0.. (PRN = LPT1)        ZAMPO_DEVICE_LPT1 ...
-//   "COM1".."COM4"               /dev/ttyS0..                       ZAMPO_DEVICE_COM1 ...
+//   "COM1".."COM256"             /dev/ttyS0..                       ZAMPO_DEVICE_COM1 ...
+//     (a USB reader on /dev/ttyUSB0 that the plant calls "COM5":
+//      ZAMPO_DEVICE_COM5=/dev/ttyUSB0; a path or a bare name such as "ttyUSB0"
+//      may also be stored as the port itself)
 //   "C:\Work\Erro.wav"           sounds/erro.wav beside the host    ZAMPO_ERROR_SOUND
 //
 // Replaying an operator session (zampo-host --script) fixes the clocks with
