@@ -25,6 +25,7 @@ TF_PontoControleRastreabilidade1::TF_PontoControleRastreabilidade1(db::TGlobal_L
     // Minimise and maximise, but no close box: the screen closes through "Sair" or Ctrl+F4.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
     montaTela();
+    montaLeitores();
     instalaManipuladoresCampos();
     setClientSize(larguraTela, alturaSemClassificacao);
     FormCreate();
@@ -112,15 +113,6 @@ void TF_PontoControleRastreabilidade1::closeEvent(QCloseEvent *event)
     protege([this] { FormClose(); });
     m_mostrada = false;
     TCF_Single_Form7::closeEvent(event);
-}
-
-void TF_PontoControleRastreabilidade1::ComDataPacketPacket(const QString &pacote)
-{
-    protege([this, &pacote] {
-        if (operacaoTela.atalhoAcionado == atalho::F2)
-            operacaoTela.brincoManual = 0;
-        ProcessaCodigoLido(pacote);
-    });
 }
 
 } // namespace controlpoint

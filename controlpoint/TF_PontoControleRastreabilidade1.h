@@ -8,6 +8,7 @@
 // Created by the plug-in for each opening; user-interface thread only.
 
 #include "Registros.h"
+#include "devices/TParametrizacaoPeriferico.h"
 #include "ui/base/TCF_Single_Form7.h"
 
 #include <QColor>
@@ -30,6 +31,13 @@ class QPushButton;
 class QTableWidget;
 class QTimer;
 class QToolButton;
+
+namespace devices {
+class CapturaLeitorUSB;
+class LeitoresSerial;
+class PacketFramer;
+class SerialPort;
+} // namespace devices
 
 namespace db {
 class TGlobal_Library;
@@ -65,11 +73,17 @@ public:
     bool ultimaEtiqueta = false;
     QString vDIAOld;
     qint32 vAlturaForm = 0;
-    QString vCodigoBarraUSB;
     qint32 LoteCorrelacionamentoEcoTrace = 0;
     double FLayout_EXP_GRF = 0;
-    // AtivaLeitor2 of the workstation's peripheral parameters: 1 when the RFID reader is in use.
-    qint32 ativaLeitorRFID = 0;
+    // The workstation's peripherals and the readers: reader 1 (barcode) and
+    // reader 2 (RFID) on serial ports, and the USB reader that types like a keyboard.
+    devices::TParametrizacaoPeriferico parametroPeriferico;
+    devices::LeitoresSerial *leitores = nullptr;
+    devices::SerialPort *ComPort = nullptr;
+    devices::PacketFramer *ComDataPacket = nullptr;
+    devices::SerialPort *ComPortRFID = nullptr;
+    devices::PacketFramer *ComDataPacketRFID = nullptr;
+    devices::CapturaLeitorUSB *capturaLeitorUSB = nullptr; // holds vCodigoBarraUSB and TimerLeitorUSB
 
     // --- controls, under their given names ---
     QFrame *pnlLote = nullptr;
@@ -153,6 +167,12 @@ public:
     void executaPasso(int atalho); // defineAtalho, then AcionaAtalho
     Q_INVOKABLE void ProcessaCodigoLido(const QString &texto);
     Q_INVOKABLE void ComDataPacketPacket(const QString &pacote);
+    Q_INVOKABLE void ComDataPacketRFIDPacket(const QString &pacote);
+    void ProcessaLeituraRFID(const QString &texto);
+    void AbreLeitorCodigoBarras();
+    void AbreLeitorRFID();
+    void B_PortaClick();
+    void btnLeitorRFIDClick();
     void TimerLimpaMensagemTimer();
 
     // --- identification ---
@@ -268,6 +288,7 @@ private:
         QString *pesquisa;                                   // the list's incremental search
     };
     void instalaManipuladoresCampos();
+    void montaLeitores();
     bool teclaCampo(const Campo &c, QKeyEvent *event);
     void pesquisaIncremental(QWidget *controle, QString &pesquisa, int key);
     void entraBrinco();

@@ -279,7 +279,7 @@ bool TF_PontoControleRastreabilidade1::VerificaRFIDLote()
 {
     operacaoTela.erroLeituraRFID = false;
     pintaRFID(false);
-    if (ativaLeitorRFID != 1)
+    if (parametroPeriferico.AtivaLeitor2 != 1)
         return true;
     if (!rfidJaLidoNoLote(conexao(), RegistroAbate.idLoteAbate, RegistroAbate.tagRFID))
         return true;

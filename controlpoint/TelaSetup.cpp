@@ -3,6 +3,9 @@
 
 #include "ParametrosQueries.h"
 #include "TF_PontoControleRastreabilidade1.h"
+#include "devices/CapturaLeitorUSB.h"
+#include "devices/LeitoresSerial.h"
+#include "devices/RotinasBalanca.h"
 
 #include "db/CommonRoutines.h"
 #include "db/Error.h"
@@ -33,7 +36,7 @@ const QColor kPrata(192, 192, 192);
 
 void TF_PontoControleRastreabilidade1::FormShow()
 {
-    vCodigoBarraUSB.clear();
+    capturaLeitorUSB->limpa();
     // The traceability-service query opens with the EcoTrace integration.
     edtDataAbate->setDateTime(db::DataHoraServidor(conexao()));
     segundaVia = false;
@@ -51,7 +54,12 @@ void TF_PontoControleRastreabilidade1::FormShow()
     }
     dblkRaca->setCurrentIndex(-1);
 
-    // The workstation's peripherals and readers come with the reader support.
+    parametroPeriferico = devices::CarregaParametrizacaoPeriferico(
+        conexao(), static_cast<qint32>(Parametros.defaultCompany.toInt64()), Parametros.estacao.toText());
+    if (parametroPeriferico.TerminalSemPortaSerial == 0) {
+        AbreLeitorCodigoBarras();
+        AbreLeitorRFID();
+    }
 
     recarregaMotivos();
 
@@ -86,7 +94,8 @@ void TF_PontoControleRastreabilidade1::FormShow()
 
 void TF_PontoControleRastreabilidade1::FormClose()
 {
-    // The integration query and the reader ports close with their own support.
+    // The integration query closes with the EcoTrace integration.
+    leitores->FechaLeitores(parametroPeriferico);
 }
 
 void TF_PontoControleRastreabilidade1::CarregaParametros()
@@ -174,7 +183,7 @@ void TF_PontoControleRastreabilidade1::OrganizaPaineis()
 
     // The RFID reader's field, button and lamp only when the second reader is on.
     operacaoTela.erroLeituraRFID = false;
-    const bool rfid = false; // the workstation's peripherals come with the reader support
+    const bool rfid = parametroPeriferico.AtivaLeitor2 == 1;
     pnlIdentificadorRFIDContainer->setVisible(rfid);
     btnLeitorRFID->setVisible(rfid);
     btnLeitorRFID->setEnabled(rfid);
@@ -270,10 +279,10 @@ bool TF_PontoControleRastreabilidade1::animalPronto() const
     const Value &cabecas = RegistroAbate.quantidadeCbLote;
     if (cabecas.isNull() || abatidos.toDouble() >= cabecas.toDouble())
         return false;
-    if (Parametros.pontoLeituraCracha == 1 && !operacaoTela.leuCracha)
+    if (Parametros.pontoLeituraCracha == 1 && Parametros.metodoIdentificaAnimalAbate == "C" &&
+        !operacaoTela.leuCracha)
         return false;
-    // The RFID reading must not have failed while the second reader is on.
-    return true;
+    return !operacaoTela.erroLeituraRFID;
 }
 
 void TF_PontoControleRastreabilidade1::HabilitaConfirma()

@@ -8,6 +8,7 @@
 
 #include "db/CommonRoutines.h"
 #include "db/Error.h"
+#include "devices/CapturaLeitorUSB.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -315,19 +316,9 @@ void TF_PontoControleRastreabilidade1::FormKeyPress(QWidget *Sender, QChar &Key)
 {
     TCF_Single_Form7::FormKeyPress(Sender, Key);
     // A keyboard-emulating reader sends X, the code and Enter.
-    const bool fim = Key.isNull() || Key == QChar(13);
-    const bool capturando = vCodigoBarraUSB.toUpper().startsWith(QLatin1Char('X'));
-    if ((Key == QLatin1Char('x') || Key == QLatin1Char('X')) && !capturando) {
-        vCodigoBarraUSB = Key;
-        Key = QChar();
-    } else if (!vCodigoBarraUSB.isEmpty() && !fim) {
-        vCodigoBarraUSB.append(Key);
-        Key = QChar();
-    } else if (!vCodigoBarraUSB.isEmpty() && fim) {
-        Key = QChar();
-        const QString codigo = vCodigoBarraUSB.mid(1).toUpper();
-        vCodigoBarraUSB.clear();
-        protege([&] { ProcessaCodigoLido(codigo); });
+    if (!Key.isNull() || capturaLeitorUSB->capturando()) {
+        if (capturaLeitorUSB->tecla(Key))
+            Key = QChar();
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "TestDatabase.h"
 #include "controlpoint/TF_PontoControleRastreabilidade1.h"
+#include "devices/CapturaLeitorUSB.h"
 #include "db/GlobalLibrary.h"
 #include "db/Query.h"
 
@@ -637,7 +638,7 @@ void TstIdentificacao::rfidRepetidoNoLoteELimpoEmDoisSegundos()
     TF_PontoControleRastreabilidade1 &tela = abreComLote();
     le(kBrincoOk);
     QVERIFY(tela.VerificaRFIDLote()); // reader off: always accepted
-    tela.ativaLeitorRFID = 1;
+    tela.parametroPeriferico.AtivaLeitor2 = 1;
     tela.RegistroAbate.tagRFID = db::Value(QStringLiteral("982000123456789"));
     tela.edtIdentificadorRFID->setText(QStringLiteral("982000123456789"));
     QVERIFY(!tela.VerificaRFIDLote());
@@ -740,9 +741,9 @@ void TstIdentificacao::leitorDeTeclado()
 {
     TF_PontoControleRastreabilidade1 &tela = abreComLote();
     QTest::keyClicks(&tela, "x" + kBrincoOk);
-    QCOMPARE(tela.vCodigoBarraUSB, "x" + kBrincoOk);
+    QCOMPARE(tela.capturaLeitorUSB->vCodigoBarraUSB(), "x" + kBrincoOk);
     tecla(Qt::Key_Return);
-    QVERIFY(tela.vCodigoBarraUSB.isEmpty());
+    QVERIFY(!tela.capturaLeitorUSB->capturando());
     QCOMPARE(tela.lblMensagem->text(), QStringLiteral("Brinco OK"));
 }
 
