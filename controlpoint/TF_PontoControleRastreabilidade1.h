@@ -171,6 +171,10 @@ public:
     void ProcessaLeituraRFID(const QString &texto);
     void AbreLeitorCodigoBarras();
     void AbreLeitorRFID();
+    // Switches reader 1 (barcode) or 2 (RFID) to another device and opens it
+    // there, keeping its framer: replayed sessions feed the readers through
+    // pseudo-terminals. True when the port is open.
+    Q_INVOKABLE bool ligaLeitorSerial(int leitor, const QString &dispositivo);
     void B_PortaClick();
     void btnLeitorRFIDClick();
     void TimerLimpaMensagemTimer();

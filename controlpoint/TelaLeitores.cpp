@@ -4,6 +4,7 @@
 
 #include "TF_PontoControleRastreabilidade1.h"
 
+#include "db/Error.h"
 #include "devices/CapturaLeitorUSB.h"
 #include "devices/LeitoresSerial.h"
 #include "devices/widgets/DialogoSetupPorta.h"
@@ -55,6 +56,21 @@ void TF_PontoControleRastreabilidade1::AbreLeitorCodigoBarras()
 void TF_PontoControleRastreabilidade1::AbreLeitorRFID()
 {
     leitores->AbreLeitorRFID(parametroPeriferico);
+}
+
+bool TF_PontoControleRastreabilidade1::ligaLeitorSerial(int leitor, const QString &dispositivo)
+{
+    devices::SerialPort *porta = leitor == 1 ? ComPort : leitor == 2 ? ComPortRFID : nullptr;
+    if (!porta)
+        return false;
+    try {
+        porta->close();
+        porta->setPort(dispositivo);
+        porta->open();
+    } catch (const db::Error &) {
+        return false;
+    }
+    return porta->connected();
 }
 
 void TF_PontoControleRastreabilidade1::B_PortaClick()

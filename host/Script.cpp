@@ -145,6 +145,13 @@ QString parseLine(const QString &line, ScriptCommand &command)
         command.kind = name == QLatin1String("scan") ? ScriptCommand::Kind::Scan : ScriptCommand::Kind::Rfid;
         return decoded(command.text);
     }
+    if (name == QLatin1String("serial1") || name == QLatin1String("serial2")) {
+        command.kind = ScriptCommand::Kind::Serial;
+        command.leitor = name == QLatin1String("serial1") ? 1 : 2;
+        if (const QString problem = needsArgument(); !problem.isEmpty())
+            return problem;
+        return decoded(command.text);
+    }
     if (name == QLatin1String("click")) {
         command.kind = ScriptCommand::Kind::Click;
         if (const QString problem = needsArgument(); !problem.isEmpty())

@@ -9,6 +9,9 @@
 //   type TEXT       each character of TEXT as one key
 //   scan TEXT       one packet of the serial barcode reader
 //   rfid TEXT       one packet of the RFID reader
+//   serial1 TEXT    raw bytes into the barcode reader's serial port (a pseudo-terminal
+//   serial2 TEXT    the screen's port is switched to), framed by the screen itself;
+//                   \xNN gives any byte, the other characters are written as Latin-1
 //   click NAME      clicks the button (or triggers the action) with that objectName
 //   answer WORD     answer for the next modal dialog: ok, cancel, yes, no,
 //                   row N (counted from 1) or text TEXT
@@ -63,6 +66,7 @@ struct ScriptCommand
         Type,
         Scan,
         Rfid,
+        Serial,
         Click,
         Answer,
         Wait,
@@ -72,7 +76,8 @@ struct ScriptCommand
     int line = 0;          // counted from 1
     QString source;        // the line as written, echoed in the transcript
     QList<KeyStroke> keys; // Key: one; Type: one per character
-    QString text;          // Scan, Rfid: the decoded packet; Click: the objectName
+    QString text;          // Scan, Rfid, Serial: the decoded text; Click: the objectName
+    int leitor = 0;        // Serial: 1 the barcode reader, 2 the RFID reader
     DialogAnswer answer;   // Answer
     int milliseconds = 0;  // Wait
 };

@@ -1,5 +1,7 @@
 #include "ScriptRunner.h"
 
+#include "devices/PseudoTerminal.h"
+
 #include "DialogAnswering.h"
 #include "ScreenDump.h"
 
@@ -147,6 +149,9 @@ void ScriptRunner::execute(const ScriptCommand &command)
     case ScriptCommand::Kind::Rfid:
         deliverPacket("ComDataPacketRFIDPacket(QString)", QStringLiteral("rfid"), command.text);
         break;
+    case ScriptCommand::Kind::Serial:
+        writeSerial(command.leitor, command.text);
+        break;
     case ScriptCommand::Kind::Click:
         click(command.text);
         break;
@@ -217,6 +222,38 @@ void ScriptRunner::click(const QString &name)
     } else {
         write(QStringLiteral("click: %1 is not a button").arg(name));
     }
+}
+
+// The screen's serial reader is switched to a pseudo-terminal the first time,
+// through its ligaLeitorSerial(int, QString); the bytes then travel through the
+// real port and framer.
+void ScriptRunner::writeSerial(int leitor, const QString &text)
+{
+    const QString command = QStringLiteral("serial%1").arg(leitor);
+    std::unique_ptr<devices::PseudoTerminal> &pty = m_serial[leitor - 1];
+    if (!pty) {
+        auto novo = std::make_unique<devices::PseudoTerminal>();
+        if (!novo->isOpen()) {
+            write(command + QStringLiteral(": no pseudo-terminal available"));
+            return;
+        }
+        const QMetaObject *meta = m_screen->metaObject();
+        const int index = meta->indexOfMethod("ligaLeitorSerial(int,QString)");
+        bool ligado = false;
+        if (index >= 0)
+            meta->method(index).invoke(m_screen, Qt::DirectConnection, Q_RETURN_ARG(bool, ligado),
+                                       Q_ARG(int, leitor), Q_ARG(QString, novo->devicePath()));
+        if (!ligado) {
+            write(command + (index < 0 ? QStringLiteral(": not supported by the screen")
+                                       : QStringLiteral(": the screen could not open the reader")));
+            return;
+        }
+        pty = std::move(novo);
+    }
+    if (!pty->write(text.toLatin1()))
+        write(command + QStringLiteral(": the bytes could not all be written"));
+    // Let the port read and the framer deliver what it completed.
+    wait(100);
 }
 
 void ScriptRunner::deliverPacket(const char *method, const QString &command, const QString &packet)

@@ -37,7 +37,12 @@
 #include <QQueue>
 #include <QTextStream>
 #include <functional>
+#include <memory>
 #include <optional>
+
+namespace devices {
+class PseudoTerminal;
+}
 
 class QDialog;
 class QLabel;
@@ -87,6 +92,7 @@ private:
     void sendKey(const KeyStroke &key);
     void click(const QString &name);
     void deliverPacket(const char *method, const QString &command, const QString &packet);
+    void writeSerial(int leitor, const QString &text);
     void wait(int milliseconds);
     void settle();
     void activateTopWindow();
@@ -107,6 +113,8 @@ private:
     QList<ScriptCommand> m_commands;
     QTextStream &m_out;
     QQueue<DialogAnswer> m_answers;
+    // The pseudo-terminals standing for the two serial readers, made on first use.
+    std::unique_ptr<devices::PseudoTerminal> m_serial[2];
     QHash<const QObject *, int> m_showings; // how often each dialog was shown
     QPointer<QWidget> m_screen;
     QPointer<QLabel> m_lblMensagem;

@@ -421,6 +421,10 @@ void TstScenarios::hostReplaysAScenario_data()
                        "> scan 0105502000020116",
                        "message: PERMANÊNCIA NA PROPRIEDADE INFERIOR A 40 DIAS [red]",
                        "step: 115"};
+    QTest::newRow("the barcode reader on a serial port")
+        << "leitores.txt"
+        << QStringList{"> serial1 0105502000020108\\r\\n", "message: Brinco OK [white]", "step: 115", "> dump",
+                       "edtBrinco = 0105502000020108"};
 }
 
 void TstScenarios::hostReplaysAScenario()
