@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-serialport-dev qt6-multimedia-dev
   libgl-dev libsqlite3-dev sqlite3
   libcpp-httplib-dev nlohmann-json3-dev libssl-dev
-  libcups2-dev cups-client
+  libcups2-dev cups-client cups-daemon
   libgtest-dev libbenchmark-dev
   xvfb xauth
 )

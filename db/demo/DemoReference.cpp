@@ -250,26 +250,36 @@ void writePeopleAndPlaces(Writer &w)
 
 // The identification label of the control point, for a printer of `dotsPerMm`
 // dots per millimetre (8 = 203 dpi, 12 = 300 dpi, 24 = 600 dpi): 100 x 60 mm.
+// Positions are written in 203 dpi dots and scaled. ^CI28 makes the printer read
+// the field data as UTF-8, so accented names print as written. Header with the
+// logo, company, slaughter date and lot; the slaughter sequence large, with a
+// Code 128 of sequence and badge beside it (automatic subsets keep it short);
+// ear tag and badge, sex, age, breed, classification, destination; the product
+// and the inspection stamp at the foot.
 QString zplLabel(int dotsPerMm)
 {
     const auto d = [dotsPerMm](int eighths) { return QString::number(eighths * dotsPerMm / 8); };
+    const auto texto = [&d](int x, int y, int altura, const QString &dados) {
+        return QStringLiteral("^FO%1,%2^A0N,%3,%3^FD%4^FS").arg(d(x), d(y), d(altura), dados);
+    };
     QStringList z;
-    z << QStringLiteral("^XA") << QStringLiteral("^CI28") << QStringLiteral("^PW%1^LL%2").arg(d(800), d(480))
-      << QStringLiteral("^FO%1,%2^XGR:LOGO.GRF,1,1^FS").arg(d(24), d(20))
-      << QStringLiteral("^FO%1,%2^A0N,%3,%3^FD<<EMPRESA>>^FS").arg(d(200), d(24), d(34))
-      << QStringLiteral("^FO%1,%2^A0N,%3,%3^FDAbate: <<DATA_ABATE>>   Lote: <<LOTE>>^FS")
-             .arg(d(200), d(66), d(28))
-      << QStringLiteral("^FO%1,%2^A0N,%3,%3^FDSeq. <<SEQUENCIA>>^FS").arg(d(24), d(120), d(80))
-      << QStringLiteral("^FO%1,%2^A0N,%3,%3^FDBrinco: <<BRINCO>>^FS").arg(d(24), d(220), d(30))
-      << QStringLiteral("^FO%1,%2^A0N,%3,%3^FDSexo: <<SEXO>>   Idade: <<IDADE>>^FS").arg(d(24), d(262), d(30))
-      << QStringLiteral("^FO%1,%2^A0N,%3,%3^FDRaça: <<RACA>>   Classif.: <<CLASSIFICACAO>>^FS")
-             .arg(d(24), d(304), d(30))
-      << QStringLiteral("^FO%1,%2^A0N,%3,%3^FD<<UNICODE PRODUTO_HEX>> - SIF 2417^FS")
-             .arg(d(24), d(346), d(30))
-      << QStringLiteral("^FO%1,%2^XGR:SIF.GRF,1,1^FS").arg(d(640), d(330))
-      << QStringLiteral("^FO%1,%2^BY%3^BCN,%4,Y,N,N^FD<<SEQUENCIA>><<CRACHA>>^FS")
-             .arg(d(440), d(120), d(3), d(120))
-      << QStringLiteral("^PQ1,0,1,Y^XZ");
+    z << QStringLiteral("^XA") << QStringLiteral("^CI28")
+      << QStringLiteral("^PW%1^LL%2^LH0,0").arg(d(800), d(480))
+      << QStringLiteral("^FO%1,%2^XGR:LOGO.GRF,1,1^FS").arg(d(24), d(16))
+      << texto(104, 14, 32, QStringLiteral("<<EMPRESA>>"))
+      << texto(104, 52, 26, QStringLiteral("Abate: <<DATA_ABATE>>   Lote: <<LOTE>>"))
+      << QStringLiteral("^FO%1,%2^GB%3,%4,%4^FS").arg(d(24), d(86), d(752), d(3))
+      << texto(24, 100, 24, QStringLiteral("Sequência"))
+      << QStringLiteral("^FO%1,%2^A0N,%3,%4^FD<<SEQUENCIA>>^FS").arg(d(24), d(128), d(100), d(84))
+      << QStringLiteral("^FO%1,%2^BY%3^BCN,%4,Y,N,N,A^FD<<SEQUENCIA>><<CRACHA>>^FS")
+             .arg(d(400), d(104), d(3), d(96))
+      << QStringLiteral("^FO%1,%2^GB%3,%4,%4^FS").arg(d(24), d(244), d(752), d(3))
+      << texto(24, 258, 30, QStringLiteral("Brinco: <<BRINCO>>   Crachá: <<CRACHA>>"))
+      << texto(24, 296, 26, QStringLiteral("Sexo: <<SEXO>>   Idade: <<IDADE>>"))
+      << texto(24, 330, 26, QStringLiteral("Raça: <<RACA>>   Classif.: <<CLASSIFICACAO>>"))
+      << texto(24, 366, 30, QStringLiteral("Destino: <<DESTINO>>"))
+      << texto(24, 420, 26, QStringLiteral("<<UNICODE PRODUTO_HEX>> - SIF 2417"))
+      << QStringLiteral("^FO%1,%2^XGR:SIF.GRF,1,1^FS").arg(d(704), d(420)) << QStringLiteral("^PQ1,0,1,Y^XZ");
     return z.join(QLatin1Char('\n'));
 }
 
@@ -301,7 +311,8 @@ void writeLayouts(Writer &w, const QDate &dataAbate)
         w, "INSERT INTO ZAMPO_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, NOVO_LAYOUT, ATIVO, SQL, "
            "LAYOUT_ETIQUETA, LAYOUT_ETIQUETA_300DPI, LAYOUT_ETIQUETA_600DPI, CODIGO_EMPRESA, DATA_CADASTRO, "
            "DATA_UTILIZACAO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULL)");
-    // PRODUTO_HEX is "Carcaça" as UTF-16 little-endian hexadecimal, for the UNICODE placeholder.
+    // PRODUTO_HEX is "Carcaça" as UTF-16 little-endian hexadecimal, for the UNICODE placeholder;
+    // DESTINO is the lot's destination, or the one it was downgraded to.
     const char *const sqlZpl = "SELECT E.NOME_FANTASIA AS EMPRESA,\n"
                                "       TO_CHAR(R.DATA_ABATE, 'DD/MM/YYYY') AS DATA_ABATE,\n"
                                "       L.NUMERO_LOTE AS LOTE,\n"
@@ -312,9 +323,14 @@ void writeLayouts(Writer &w, const QDate &dataAbate)
                                "       I.DESCRICAO AS IDADE,\n"
                                "       RA.DESCRICAO AS RACA,\n"
                                "       R.RESULTADO_CLASSIFICACAO AS CLASSIFICACAO,\n"
+                               "       COALESCE(DR.DESCRICAO, D.DESCRICAO) AS DESTINO,\n"
                                "       '43006100720063006100E7006100' AS PRODUTO_HEX\n"
                                "  FROM ZAMPO_PEC.REGISTRO_ABATE R\n"
                                "  JOIN ZAMPO_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE\n"
+                               "  LEFT JOIN ZAMPO_PEC.DESTINO_ABATE D\n"
+                               "    ON D.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE\n"
+                               "  LEFT JOIN ZAMPO_PEC.DESTINO_ABATE DR\n"
+                               "    ON DR.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE_REBAIXADO\n"
                                "  LEFT JOIN ZAMPO_PEC.IDADE I ON I.ID_IDADE = R.ID_IDADE\n"
                                "  LEFT JOIN ZAMPO_PEC.RACA RA ON RA.ID_RACA = R.ID_RACA\n"
                                "  LEFT JOIN ZAMPO_FIS.EMPRESA E ON E.CODIGO_EMPRESA = R.CODIGO_EMPRESA\n"
