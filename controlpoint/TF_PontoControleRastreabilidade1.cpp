@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QShowEvent>
 
 namespace controlpoint {
@@ -27,6 +28,7 @@ TF_PontoControleRastreabilidade1::TF_PontoControleRastreabilidade1(db::TGlobal_L
     montaTela();
     montaLeitores();
     instalaManipuladoresCampos();
+    connect(btnConfirma, &QPushButton::clicked, this, [this] { protege([this] { btnConfirmaClick(); }); });
     setClientSize(larguraTela, alturaSemClassificacao);
     FormCreate();
 }

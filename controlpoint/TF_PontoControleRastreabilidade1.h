@@ -161,6 +161,11 @@ public:
     void ExibeQuadroSequencias();
     void AtualizaSequenciasGeradas();
 
+    // "Confirma": F12, the read code "900000" and a click on the button.
+    void btnConfirmaClick();
+    // Enables "Confirma" for a mouse click when the animal is ready.
+    void HabilitaConfirma();
+
     // --- the step machine and read codes ---
     void AcionaAtalho();
     void defineAtalho(int atalho); // sets atalhoAcionado (and tells the observers)
@@ -276,10 +281,15 @@ private:
     void MantemTipificacao();
     void MantemQualidade();
     void MarcaDesclassificacaoCanaleta();
-    void HabilitaConfirma();
     bool animalPronto() const;
-    // The confirmation and the label's second copy come with their own work.
-    void btnConfirmaClick() {}
+    // The confirmation.
+    bool confirmacaoPermitida();
+    bool recusaConfirmacao(const QString &texto, bool vermelho, int atalho);
+    void registraAnimal();
+    void gravaHistoricoAnomalia();
+    // The EcoTrace correlation and the labels come with their own work.
+    void EnviaCorrelacionamentoEcoTrace() {}
+    void ImprimeEtiqueta() {}
     void imprimeSegundaVia(double) {}
     // Keys.
     struct Campo

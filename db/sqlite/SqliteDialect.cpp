@@ -85,7 +85,10 @@ void SqliteDialect::openSession(Connection &c)
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c.qtConnectionName());
     db.setDatabaseName(main);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+    // Another workstation's registration holds the write lock for milliseconds; a
+    // wait of two seconds is far longer than that and far shorter than the time
+    // an operator has for an animal.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
     if (!db.open())
         throw DatabaseError(db.lastError().text());
 

@@ -2,7 +2,7 @@
 // demo plant: ear tags, short forms, badges, the field codes of the barcode
 // cards, the keys, and the rules that mark the animal out of order.
 
-#include "TestDatabase.h"
+#include "TelaDemo.h"
 #include "controlpoint/TF_PontoControleRastreabilidade1.h"
 #include "devices/CapturaLeitorUSB.h"
 #include "db/GlobalLibrary.h"
@@ -23,28 +23,17 @@
 #include <QTimer>
 
 using controlpoint::TF_PontoControleRastreabilidade1;
+using namespace telademo;
 namespace atalho = controlpoint::atalho;
 
-namespace {
 
-// Lot 40002 of the demo (schedule position 2, destination UE, 10 of 30 registered).
-constexpr int kLinhaLote2 = 1;
-const QString kBrincoOk = QStringLiteral("0105502000020108");           // M, 15 months, TABAPUÃ
-const QString kBrincoRegistrado = QStringLiteral("0105502000020019");   // registered on the date
-const QString kBrincoQuarentena = QStringLiteral("0105502000020116");   // DIA disqualified: QUARENTENA
-const QString kBrincoVacina = QStringLiteral("0105502000020124");       // VACINA, which UE does not hold against it
-const QString kBrincoCurralSexo = QStringLiteral("0105502000020132");   // DIA F, pen M
-const QString kBrincoSemDia = QStringLiteral("0105502000099999");
-
-} // namespace
-
-class TstIdentificacao : public QObject
+class TstIdentificacao : public TelaDemo
 {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void init();
-    void cleanup();
+    void init() { TelaDemo::init(); }
+    void cleanup() { TelaDemo::cleanup(); }
 
     void leituraDoBrinco_data();
     void leituraDoBrinco();
@@ -84,22 +73,6 @@ private Q_SLOTS:
     void entradaRuimNaoQuebraNemGrava_data();
     void entradaRuimNaoQuebraNemGrava();
 
-private:
-    void sql(const QString &statement);
-    qint64 numero(const QString &query);
-    TF_PontoControleRastreabilidade1 &abreComLote(int linha = kLinhaLote2);
-    void le(const QString &codigo);
-    // A key as the operator presses it: to the control that has the focus.
-    void tecla(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
-    void ativa(TF_PontoControleRastreabilidade1 &tela);
-    // Answers the next modal box with `resposta` (the input text) and records its text.
-    void respondeProximaCaixa(const QString &resposta = {});
-    void registra(const QString &colunas, const QString &valores);
-
-    std::unique_ptr<testsupport::TestDatabase> m_db;
-    std::unique_ptr<db::TGlobal_Library> m_global;
-    std::unique_ptr<TF_PontoControleRastreabilidade1> m_tela;
-    QStringList m_caixas;
 };
 
 void TstIdentificacao::initTestCase()
@@ -108,97 +81,15 @@ void TstIdentificacao::initTestCase()
     qunsetenv("ClientName");
 }
 
-void TstIdentificacao::init()
-{
-    m_db = testsupport::TestDatabase::withDemoPlant(QDate(2026, 12, 15));
-    m_global = std::make_unique<db::TGlobal_Library>();
-    m_global->DBXConnection.setDatabase(m_db->folder());
-    m_global->DBXConnection.setParam("DEFAULT COMPANY", "1");
-    m_global->DBXConnection.setFixedServerNow(QDateTime(QDate(2026, 12, 15), QTime(8, 0)));
-    m_global->DBXConnection.open();
-    m_caixas.clear();
-}
 
-void TstIdentificacao::cleanup()
-{
-    m_tela.reset();
-    m_global.reset();
-    m_db.reset();
-}
 
-void TstIdentificacao::sql(const QString &statement)
-{
-    db::Query(m_global->DBXConnection, statement).exec();
-}
 
-qint64 TstIdentificacao::numero(const QString &query)
-{
-    return db::Query(m_global->DBXConnection, query).open().field(0).toInt64();
-}
 
-void TstIdentificacao::registra(const QString &colunas, const QString &valores)
-{
-    static int proximo = 900000;
-    sql(QStringLiteral("INSERT INTO ZAMPO_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, DATA_ABATE, CODIGO_EMPRESA, %1) "
-                       "VALUES (%2, '2026-12-15 00:00:00', 1, %3)")
-            .arg(colunas)
-            .arg(++proximo)
-            .arg(valores));
-}
 
-void TstIdentificacao::respondeProximaCaixa(const QString &resposta)
-{
-    QTimer::singleShot(0, this, [this, resposta] {
-        QWidget *caixa = QApplication::activeModalWidget();
-        QVERIFY(caixa);
-        if (auto *entrada = qobject_cast<QInputDialog *>(caixa)) {
-            m_caixas << entrada->windowTitle() + QStringLiteral(" | ") + entrada->labelText();
-            entrada->setTextValue(resposta);
-            entrada->accept();
-            return;
-        }
-        QStringList textos;
-        for (QLabel *l : caixa->findChildren<QLabel *>())
-            if (!l->text().isEmpty())
-                textos << l->text();
-        m_caixas << textos.join(QLatin1Char('|'));
-        static_cast<QDialog *>(caixa)->accept();
-    });
-}
 
-TF_PontoControleRastreabilidade1 &TstIdentificacao::abreComLote(int linha)
-{
-    m_tela = std::make_unique<TF_PontoControleRastreabilidade1>(*m_global);
-    m_tela->show();
-    QTimer::singleShot(0, this, [linha] {
-        auto *dialogo = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        QVERIFY(dialogo);
-        auto *grade = dialogo->findChild<QAbstractItemView *>("gridLotes");
-        grade->setCurrentIndex(grade->model()->index(linha, 0));
-        dialogo->findChild<QAbstractButton *>("B_Ok")->click();
-    });
-    m_tela->ComDataPacketPacket(QStringLiteral("F3"));
-    [&] { QCOMPARE(m_tela->atalhoAcionado(), atalho::F2); }();
-    return *m_tela;
-}
 
-void TstIdentificacao::tecla(int key, Qt::KeyboardModifiers mods)
-{
-    QWidget *alvo = m_tela->focusWidget() ? m_tela->focusWidget() : m_tela.get();
-    QTest::keyClick(alvo, static_cast<Qt::Key>(key), mods);
-}
 
-void TstIdentificacao::ativa(TF_PontoControleRastreabilidade1 &tela)
-{
-    tela.activateWindow();
-    QApplication::setActiveWindow(&tela);
-    QVERIFY(QTest::qWaitForWindowActive(&tela));
-}
 
-void TstIdentificacao::le(const QString &codigo)
-{
-    m_tela->ComDataPacketPacket(codigo);
-}
 
 void TstIdentificacao::leituraDoBrinco_data()
 {
