@@ -132,11 +132,12 @@ void TF_PontoControleRastreabilidade1::CarregaFaixaIdade()
     idade.codigoFaixa = codigo.isEmpty() ? Value() : Value(codigo);
     const db::ResultSet faixa =
         codigo.isEmpty() ? db::ResultSet() : idadePorCodigo(conexao(), idade.codigoFaixa);
-    idade.idFaixa = faixa.field(QStringLiteral("ID_IDADE"));
-    idade.faixaInicial = faixa.field(QStringLiteral("MESES_INICIO"));
-    idade.faixaFinal = faixa.field(QStringLiteral("MESES_FIM"));
+    const bool achou = !faixa.isEmpty();
+    idade.idFaixa = achou ? faixa.field(QStringLiteral("ID_IDADE")) : Value();
+    idade.faixaInicial = achou ? faixa.field(QStringLiteral("MESES_INICIO")) : Value();
+    idade.faixaFinal = achou ? faixa.field(QStringLiteral("MESES_FIM")) : Value();
     db::LimpaClausulaIn(conexao(), 10);
-    if (!faixa.isEmpty())
+    if (achou)
         CarregaGenerosIdade(Value(0), idade.idFaixa);
     CarregaListaGenero();
 }

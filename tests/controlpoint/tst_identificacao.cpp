@@ -57,6 +57,7 @@ private Q_SLOTS:
     void cronologia_data();
     void cronologia();
     void modoDiferenteDe2InverteNoF6();
+    void idadeApagadaEsvaziaAFaixa();
     void generoSoNestePonto();
     void f9SemIdadeValida_data();
     void f9SemIdadeValida();
@@ -464,6 +465,18 @@ void TstIdentificacao::modoDiferenteDe2InverteNoF6()
     QCOMPARE(tela.RegistroAbate.anomalias.idade.desclassificado, !antes);
     tecla(Qt::Key_F6);
     QCOMPARE(tela.RegistroAbate.anomalias.idade.desclassificado, antes);
+}
+
+void TstIdentificacao::idadeApagadaEsvaziaAFaixa()
+{
+    TF_PontoControleRastreabilidade1 &tela = abreComLote();
+    le(kBrincoOk);
+    QVERIFY(!tela.RegistroAbate.idade.idFaixa.isNull());
+    tela.edtIdade->clear();
+    tela.VerificaIdade();
+    QVERIFY(tela.RegistroAbate.idade.idFaixa.isNull());
+    QVERIFY(tela.RegistroAbate.idade.faixaInicial.isNull());
+    QVERIFY(!tela.RegistroAbate.anomalias.idade.desclassificado);
 }
 
 void TstIdentificacao::generoSoNestePonto()

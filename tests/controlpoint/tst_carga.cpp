@@ -1,0 +1,102 @@
+// Several workstations confirming on one database at the same moment: every
+// confirmation is stored once, with its own slaughter sequence and all its
+// history rows; a workstation killed in the middle leaves whole registrations.
+
+#include "TestDatabase.h"
+#include "db/Query.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+
+class TstCarga : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void quatroEstacoesSemSequenciaRepetida();
+    void estacaoMortaNoMeioDeixaRegistrosInteiros();
+
+private:
+    QProcess *estacao(const QString &nome, int confirmacoes);
+    qint64 numero(const QString &query);
+    void verificaIntegridade();
+    std::unique_ptr<testsupport::TestDatabase> m_db;
+    std::vector<std::unique_ptr<QProcess>> m_processos;
+};
+
+void TstCarga::init()
+{
+    m_processos.clear();
+    m_db = testsupport::TestDatabase::withDemoPlant(QDate::currentDate());
+    auto c = m_db->connect();
+    // Only what the load needs to confirm: no badge, breed, gender class or stamp here.
+    db::Query(*c, "UPDATE ZAMPO_PEC.PARAMETROS SET PONTO_LEITURA_CRACHA_RASTREAB = 2, "
+                  "OBRIGA_RACA_PRIMEIRO_PONTO = 0, INFORMA_GENERO_PRIMEIRO_PONTO = 0, "
+                  "INFORMAR_VEICULO_PONTO1 = 0, EXIBIR_QUADRO_PONTO1 = 0")
+        .exec();
+}
+
+qint64 TstCarga::numero(const QString &query)
+{
+    auto c = m_db->connect();
+    return db::Query(*c, query).open().field(0).toInt64();
+}
+
+QProcess *TstCarga::estacao(const QString &nome, int confirmacoes)
+{
+    auto p = std::make_unique<QProcess>();
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    p->start(QStringLiteral(ZAMPO_CARGA_PATH), {m_db->folder(), QString::number(confirmacoes), nome});
+    m_processos.push_back(std::move(p));
+    return m_processos.back().get();
+}
+
+void TstCarga::verificaIntegridade()
+{
+    // No sequence twice on a date for a company, and every load registration whole.
+    QCOMPARE(numero("SELECT COUNT(*) FROM (SELECT DATA_ABATE, CODIGO_EMPRESA, SEQUENCIA_ABATE "
+                    "FROM ZAMPO_PEC.REGISTRO_ABATE GROUP BY DATA_ABATE, CODIGO_EMPRESA, SEQUENCIA_ABATE "
+                    "HAVING COUNT(*) > 1)"),
+             qint64(0));
+    QCOMPARE(numero("SELECT COUNT(*) FROM ZAMPO_PEC.REGISTRO_ABATE R WHERE R.NUMERO_BRINCO LIKE 'EST%' "
+                    "AND (SELECT COUNT(*) FROM ZAMPO_PEC.HISTORICO_ANOMALIA H "
+                    "      WHERE H.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE) <> 2"),
+             qint64(0));
+    QCOMPARE(numero("SELECT COUNT(*) FROM ZAMPO_PEC.HISTORICO_ANOMALIA H WHERE NOT EXISTS "
+                    "(SELECT 1 FROM ZAMPO_PEC.REGISTRO_ABATE R WHERE R.ID_REGISTRO_ABATE = H.ID_REGISTRO_ABATE)"),
+             qint64(0));
+}
+
+void TstCarga::quatroEstacoesSemSequenciaRepetida()
+{
+    const int cada = 60;
+    for (int i = 1; i <= 4; ++i)
+        estacao(QStringLiteral("EST%1").arg(i), cada);
+    for (auto &p : m_processos) {
+        QVERIFY(p->waitForFinished(240000));
+        const QString saida = QString::fromLocal8Bit(p->readAll());
+        QVERIFY2(p->exitCode() == 0 && saida.contains(QStringLiteral("ok %1 ").arg(cada)), qPrintable(saida));
+        qInfo("%s", qPrintable(saida.trimmed().section(QLatin1Char('\n'), -1)));
+    }
+    QCOMPARE(numero("SELECT COUNT(*) FROM ZAMPO_PEC.REGISTRO_ABATE WHERE NUMERO_BRINCO LIKE 'EST%'"),
+             qint64(4 * cada));
+    verificaIntegridade();
+}
+
+void TstCarga::estacaoMortaNoMeioDeixaRegistrosInteiros()
+{
+    for (int rodada = 0; rodada < 4; ++rodada) {
+        QProcess *p = estacao(QStringLiteral("EST%1").arg(rodada), 100000);
+        QVERIFY(p->waitForStarted());
+        QTest::qWait(300 + QRandomGenerator::global()->bounded(700));
+        QVERIFY2(p->state() == QProcess::Running, qPrintable(QString::fromLocal8Bit(p->readAll())));
+        p->kill();
+        p->waitForFinished();
+        verificaIntegridade();
+    }
+    QVERIFY(numero("SELECT COUNT(*) FROM ZAMPO_PEC.REGISTRO_ABATE WHERE NUMERO_BRINCO LIKE 'EST%'") > 0);
+}
+
+QTEST_GUILESS_MAIN(TstCarga)
+#include "tst_carga.moc"

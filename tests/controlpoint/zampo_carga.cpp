@@ -1,0 +1,59 @@
+// One workstation confirming animals as fast as it can, through the control
+// point screen's own confirmation: zampo_carga FOLDER COUNT NAME. The screen is
+// never shown; its records are filled as the readers and keys would fill them,
+// for an untraced animal of lot 40006 with two disqualification reasons.
+// Prints "ok N slowest-ms" or the first failure, and exits 0 when every
+// confirmation was confirmed.
+
+#include "controlpoint/TF_PontoControleRastreabilidade1.h"
+#include "db/GlobalLibrary.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QListWidget>
+#include <QTextStream>
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    const QStringList args = app.arguments();
+    if (args.size() != 4) {
+        out << "usage: zampo_carga FOLDER COUNT NAME\n";
+        return 2;
+    }
+    const int total = args.at(2).toInt();
+    db::TGlobal_Library global;
+    global.DBXConnection.setDatabase(args.at(1));
+    global.DBXConnection.setParam(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
+    global.DBXConnection.open();
+    controlpoint::TF_PontoControleRastreabilidade1 tela(global);
+    tela.FormShow();
+    qint64 maisLenta = 0;
+    for (int i = 0; i < total; ++i) {
+        controlpoint::TRegistroAbate &r = tela.RegistroAbate;
+        tela.operacaoTela.selecionouLoteAbate = true;
+        tela.operacaoTela.leuBrinco = true;
+        r.idLoteAbate = db::Value(40006);
+        r.destino.siglaDestinoAbate = db::Value(QStringLiteral("UE"));
+        r.numeroBrinco = db::Value(QStringLiteral("%1-%2").arg(args.at(3)).arg(i));
+        r.anomalias.sexoRecebimento.validar = r.anomalias.sexoRecebimento.desclassificado = true;
+        r.anomalias.desclassificadoCanaleta = true;
+        tela.dblkDesclassificacao->clear();
+        auto *item = new QListWidgetItem(QStringLiteral("TUBERC"), tela.dblkDesclassificacao);
+        item->setCheckState(Qt::Checked);
+        QElapsedTimer relogio;
+        relogio.start();
+        tela.btnConfirmaClick();
+        maisLenta = qMax(maisLenta, relogio.nsecsElapsed());
+        if (tela.lblMensagem->text() != QLatin1String("CONFIRMADO!")) {
+            out << "failed at " << i << ": " << tela.lblMensagem->text() << " / "
+                << tela.lblMensagemTecnica->text() << "\n";
+            return 1;
+        }
+    }
+    out << "ok " << total << ' ' << QString::number(maisLenta / 1e6, 'f', 1) << "\n";
+    return 0;
+}
