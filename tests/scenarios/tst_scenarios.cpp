@@ -5,12 +5,14 @@
 
 #include "FakeScreen.h"
 #include "host/Script.h"
+#include "db/Query.h"
 #include "host/ScriptRunner.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
+
 #include <QTest>
 
 using host::KeyStroke;
@@ -33,6 +35,7 @@ private Q_SLOTS:
     void hostChecksItsArgumentsFirst();
     void hostReplaysAScenario_data();
     void hostReplaysAScenario();
+    void threeAnimalsAreStoredInARow();
 
 private:
     struct Run
@@ -449,6 +452,31 @@ void TstScenarios::hostReplaysAScenario()
                  qPrintable(QStringLiteral("missing, or out of order: %1\n%2").arg(e, report)));
         ++at;
     }
+}
+
+void TstScenarios::threeAnimalsAreStoredInARow()
+{
+    QTemporaryDir dir;
+    const Run run = runHost({"--db", dir.filePath("planta"), "--create-demo", "--date", "15/12/2026",
+                             "--company", "1", "--station", "ESTACAO-TESTE", "--now", "15/12/2026 08:00:00",
+                             "--script", QStringLiteral(ZAMPO_SCENARIO_DIR "/tres_animais.txt")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    QCOMPARE(run.out.count(QStringLiteral("message: CONFIRMADO!")), 3);
+    db::Connection c;
+    c.setDatabase(dir.filePath("planta"));
+    c.open();
+    db::ResultSet r =
+        db::Query(c, "SELECT R.SEQUENCIA_ABATE || ' ' || R.NUMERO_BRINCO || ' ' || R.CRACHA || ' ' || "
+                     "R.RESULTADO_CLASSIFICACAO || COALESCE((SELECT ' ' || H.MOTIVO_DESCLASSIFICACAO || '/' || "
+                     "H.RESULTADO_CLASSIFICACAO || '/' || H.PONTO_CONTROLE FROM ZAMPO_PEC.HISTORICO_ANOMALIA H "
+                     "WHERE H.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE), '') "
+                     "FROM ZAMPO_PEC.REGISTRO_ABATE R WHERE R.SEQUENCIA_ABATE > 30 ORDER BY R.SEQUENCIA_ABATE")
+            .open();
+    QStringList linhas;
+    for (; !r.eof(); r.next())
+        linhas << r.field(0).toText();
+    QCOMPARE(linhas, (QStringList{"31 0105502000020108 4321 EX", "32 0105502000020132 4322 NE S#D.I.A./NE/CAL",
+                                  "33 SB 4323 NR SB/NE/CAL"}));
 }
 
 QTEST_MAIN(TstScenarios)
