@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QToolButton>
 
 namespace controlpoint {
 
@@ -29,6 +30,8 @@ TF_PontoControleRastreabilidade1::TF_PontoControleRastreabilidade1(db::TGlobal_L
     montaLeitores();
     instalaManipuladoresCampos();
     connect(btnConfirma, &QPushButton::clicked, this, [this] { protege([this] { btnConfirmaClick(); }); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { protege([this] { B_SegundaViaClick(); }); });
+    connect(B_UltimaEtiqueta, &QToolButton::clicked, this, [this] { protege([this] { B_UltimaEtiquetaClick(); }); });
     setClientSize(larguraTela, alturaSemClassificacao);
     FormCreate();
 }

@@ -39,6 +39,14 @@ class PacketFramer;
 class SerialPort;
 } // namespace devices
 
+namespace dialogs {
+class TNumEdit;
+}
+
+namespace labels {
+class TParametrosEtiquetaList;
+}
+
 namespace db {
 class TGlobal_Library;
 class Connection;
@@ -101,7 +109,7 @@ public:
     QLineEdit *edtIdentificadorRFID = nullptr;
     QFrame *pnlSeqAbate = nullptr, *PanelSequenciaAbate = nullptr;
     QLabel *lblDescricaoSeqAbate = nullptr;
-    QLineEdit *edtSequenciaAbate = nullptr;
+    dialogs::TNumEdit *edtSequenciaAbate = nullptr;
     QFrame *pnlSexo = nullptr, *pnlEdtSexo = nullptr;
     QLabel *pnlAtalhoSexo = nullptr;
     QLineEdit *edtSexo = nullptr;
@@ -181,6 +189,11 @@ public:
     // pseudo-terminals. True when the port is open.
     Q_INVOKABLE bool ligaLeitorSerial(int leitor, const QString &dispositivo);
     void B_PortaClick();
+    // The identification label of the registration just confirmed, the day's
+    // last, or a second copy by the sequence in edtSequenciaAbate.
+    void ImprimeEtiqueta();
+    void B_SegundaViaClick();
+    void B_UltimaEtiquetaClick();
     void btnLeitorRFIDClick();
     void TimerLimpaMensagemTimer();
 
@@ -287,10 +300,11 @@ private:
     bool recusaConfirmacao(const QString &texto, bool vermelho, int atalho);
     void registraAnimal();
     void gravaHistoricoAnomalia();
-    // The EcoTrace correlation and the labels come with their own work.
+    // The EcoTrace correlation comes with its own work.
     void EnviaCorrelacionamentoEcoTrace() {}
-    void ImprimeEtiqueta() {}
-    void imprimeSegundaVia(double) {}
+    void imprimeSegundaVia(double sequencia);
+    void imprimeLayoutAntigo(const QString &sqlLayout, const labels::TParametrosEtiquetaList &parametros,
+                             double idLayout);
     // Keys.
     struct Campo
     {

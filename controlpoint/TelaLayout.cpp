@@ -4,6 +4,7 @@
 // large type in the fields, large key labels.
 
 #include "TF_PontoControleRastreabilidade1.h"
+#include "dialogs/TNumEdit.h"
 
 #include "ui/base/ToolBar.h"
 
@@ -169,8 +170,10 @@ void TF_PontoControleRastreabilidade1::montaTela()
         PanelSequenciaAbate->setObjectName("PanelSequenciaAbate");
         auto *h = new QHBoxLayout(PanelSequenciaAbate);
         h->setContentsMargins(0, 0, 0, 0);
-        edtSequenciaAbate = campo(PanelSequenciaAbate, "edtSequenciaAbate");
-        edtSequenciaAbate->setValidator(new QIntValidator(0, 999999, edtSequenciaAbate));
+        edtSequenciaAbate = new dialogs::TNumEdit(PanelSequenciaAbate);
+        edtSequenciaAbate->setObjectName("edtSequenciaAbate");
+        edtSequenciaAbate->setFont(fonte(16));
+        dialogs::configuraCampoSequenciaAbate(*edtSequenciaAbate);
         h->addWidget(edtSequenciaAbate);
         p.conteudo->addWidget(PanelSequenciaAbate);
         PanelSequenciaAbate->hide();

@@ -9,6 +9,7 @@
 #include "db/CommonRoutines.h"
 #include "db/Error.h"
 #include "devices/CapturaLeitorUSB.h"
+#include "dialogs/TNumEdit.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -301,9 +302,8 @@ void TF_PontoControleRastreabilidade1::FormKeyDown(QWidget *Sender, int &Key, Qt
             Key = 0;
             alteraDataAbate();
         } else if (ehEnter(key)) {
-            const std::optional<double> sequencia = numeroDoTexto(edtSequenciaAbate->text());
-            if (sequencia && *sequencia > 0) {
-                imprimeSegundaVia(*sequencia);
+            if (edtSequenciaAbate->value() > 0) {
+                imprimeSegundaVia(edtSequenciaAbate->value());
             } else {
                 PanelSequenciaAbate->hide();
                 edtSequenciaAbate->clear();

@@ -424,6 +424,9 @@ void registerFunctions(sqlite3 *handle, Connection *connection)
         {"LPAD", 3, fnLpad, true},
         {"TO_CHAR", 1, fnToChar, true},
         {"TO_CHAR", 2, fnToChar, true},
+        // The third argument names the number marks; the plant's are already a
+        // decimal comma and a group point, the only ones the layouts ask for.
+        {"TO_CHAR", 3, fnToChar, true},
         {"TRUNC", 1, fnTrunc, true},
         {"TRUNC", 2, fnTrunc, true},
         {"MONTHS_BETWEEN", 2, fnMonthsBetween, true},

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -213,8 +215,18 @@ void TstConfirmacao::crachaDaEtiqueta()
     tela.dblkCarimbo->setCurrentIndex(0);
     tela.AtualizaCarimbo();
     sql("UPDATE ZAMPO_PEC.REGISTRO_ABATE SET SEQUENCIA_ABATE = SEQUENCIA_ABATE - 24 WHERE ID_LOTE_ABATE = 40002");
+    QTemporaryDir pasta;
+    const QString impressora = pasta.filePath(QStringLiteral("zebra.prn"));
+    tela.Parametros.portaImpressora = db::Value(impressora);
     tecla(Qt::Key_F12);
     QCOMPARE(tela.lblMensagem->text(), QStringLiteral("CONFIRMADO!"));
+    // The label of the animal just registered, on the printer.
+    QFile etiqueta(impressora);
+    QVERIFY(etiqueta.open(QIODevice::ReadOnly));
+    const QString zpl = QString::fromUtf8(etiqueta.readAll());
+    QVERIFY2(zpl.startsWith(QStringLiteral("^XA")) && zpl.contains(QStringLiteral("^CI28")), qPrintable(zpl));
+    QVERIFY2(zpl.contains(kBrincoOk), qPrintable(zpl));
+    QCOMPARE(zpl.count(QStringLiteral("^XZ")), 1);
     QCOMPARE(db::Query(m_global->DBXConnection,
                        "SELECT CRACHA FROM ZAMPO_PEC.REGISTRO_ABATE WHERE NUMERO_BRINCO = '" + kBrincoOk + "'")
                  .open()

@@ -1,0 +1,158 @@
+// The identification label: the one just confirmed, the day's last, or a second
+// copy by its slaughter sequence; through the layout engine for new layouts, or
+// as fixed-width lines built from an older layout's field list.
+
+#include "EtiquetaQueries.h"
+#include "TF_PontoControleRastreabilidade1.h"
+#include "Valores.h"
+
+#include "db/CommonRoutines.h"
+#include "db/Error.h"
+#include "dialogs/TF_Aviso.h"
+#include "dialogs/TNumEdit.h"
+#include "labels/Labels.h"
+
+#include <QDateTimeEdit>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScopeGuard>
+#include <QToolButton>
+
+namespace controlpoint {
+
+namespace {
+
+const QString kSemLayout = QStringLiteral(
+    "É necessário informar o layout a ser impresso no programa \"Parâmetros Compra de Gado\" - Aba \"Abate\" - "
+    "\"Rastreabilidade\" - \"Ponto de Controle\" - Campo \"Layout Etiqueta Identificação!");
+
+void avisaEPara(const QString &texto)
+{
+    dialogs::ExibeAviso(texto, 15, false);
+    throw db::Abort();
+}
+
+} // namespace
+
+void TF_PontoControleRastreabilidade1::B_SegundaViaClick()
+{
+    if (!(Parametros.metodoIdentificaAnimalAbate == "E"))
+        return;
+    segundaVia = true;
+    PanelSequenciaAbate->show();
+    edtSequenciaAbate->setStyleSheet(QStringLiteral("color: blue;"));
+    edtSequenciaAbate->setFocus();
+}
+
+void TF_PontoControleRastreabilidade1::B_UltimaEtiquetaClick()
+{
+    if (!(Parametros.metodoIdentificaAnimalAbate == "E"))
+        return;
+    ultimaEtiqueta = true;
+    ImprimeEtiqueta();
+}
+
+void TF_PontoControleRastreabilidade1::imprimeSegundaVia(double)
+{
+    segundaVia = true;
+    ImprimeEtiqueta();
+}
+
+void TF_PontoControleRastreabilidade1::ImprimeEtiqueta()
+{
+    // However the request ends, the reprint modes are spent.
+    const auto fim = qScopeGuard([this] {
+        if (segundaVia) {
+            edtSequenciaAbate->clear();
+            PanelSequenciaAbate->hide();
+        }
+        segundaVia = false;
+        ultimaEtiqueta = false;
+    });
+    db::Connection &c = conexao();
+    const double empresa = Parametros.defaultCompany.toDouble();
+    Value idRegistro = RegistroAbate.idRegistroAbate;
+    Value cracha = RegistroAbate.numeroCracha;
+    if (ultimaEtiqueta || segundaVia) {
+        const db::ResultSet r =
+            ultimaEtiqueta ? registroUltimaEtiqueta(c, dataAbate(), empresa)
+                           : registroSegundaVia(c, dataAbate(), edtSequenciaAbate->value(), empresa);
+        if (r.isEmpty() && segundaVia) {
+            QMessageBox::information(this, windowTitle(), QStringLiteral("Etiqueta não encontrada"));
+            return;
+        }
+        // A day without registrations binds the identification 0 and an empty badge.
+        idRegistro = r.isEmpty() ? Value(0) : r.field(QStringLiteral("ID_REGISTRO_ABATE"));
+        cracha = r.isEmpty() ? Value(QString()) : r.field(QStringLiteral("CRACHA"));
+    }
+
+    const Value &idLayout = Parametros.idLayoutEtqIdentificaAbate;
+    if (idLayout.toText().trimmed().isEmpty())
+        avisaEPara(kSemLayout);
+    if (Parametros.layout_etiqueta_ativo == 0)
+        avisaEPara(QStringLiteral("O Layout (") + idLayout.toText() +
+                   QStringLiteral(") parametrizado nos Parâmetros de Compra Gado, encontrasse \"Inativo\", alterar "
+                                  "o Layout no cadastro de Parâmetros de Compra Gado!"));
+    const qint64 layout = static_cast<qint64>(idLayout.toDouble());
+    const QString sqlLayout = db::BuscaCampo(c, QStringLiteral("ZAMPO_VEN.LAYOUT_EXP"), QStringLiteral("SQL"),
+                                             QStringLiteral("ID_LAYOUT_EXP"), numeroInteiro(layout),
+                                             QStringLiteral("ATIVO = 1"))
+                                  .toText();
+    if (sqlLayout.trimmed().isEmpty())
+        avisaEPara(QStringLiteral("É necessário informar o SQL para o Layout ") + QString::number(layout) +
+                   QStringLiteral(", informado em: \"Parâmetros Compra de Gado\" - Aba \"Abate\" - "
+                                  "\"Rastreabilidade\" - \"Ponto de Controle\" - Campo \"Layout Etiqueta "
+                                  "Identificação!"));
+
+    labels::TParametrosEtiquetaList parametros;
+    parametros.Add(QStringLiteral("ID_REGISTRO_ABATE"), idRegistro, labels::TipoDados::Float);
+    parametros.Add(QStringLiteral("CRACHA"), cracha, labels::TipoDados::Texto);
+    parametros.Add(QStringLiteral("DATA_ABATE"), diaAbate(dataAbate()), labels::TipoDados::DataHora);
+    parametros.Add(QStringLiteral("EMPRESA"), Parametros.defaultCompany, labels::TipoDados::Float);
+
+    if (Parametros.novo_layout == 1) {
+        labels::ImprimeEtiquetaLayout(c, sqlLayout, parametros, Parametros.portaImpressora.toText(),
+                                      static_cast<double>(layout));
+        return;
+    }
+    imprimeLayoutAntigo(sqlLayout, parametros, static_cast<double>(layout));
+}
+
+// An older layout: its field list becomes RPAD/TO_CHAR expressions around the
+// layout's SQL, and each result row prints one line per layout record.
+void TF_PontoControleRastreabilidade1::imprimeLayoutAntigo(const QString &sqlLayout,
+                                                          const labels::TParametrosEtiquetaList &parametros,
+                                                          double idLayout)
+{
+    db::Connection &c = conexao();
+    const auto abre = [&](const QString &sql) {
+        db::Query q(c, sql);
+        for (const QString &nome : q.paramNames()) {
+            const labels::TParametrosEtiqueta *p = parametros.GetParam(nome);
+            q.bind(nome, p ? labels::converteParaTipo(p->valor, p->tipoDados) : Value());
+        }
+        return q.open();
+    };
+    const db::ResultSet colunas = abre(sqlLayout);
+    const db::ResultSet campos = camposLayout(c, idLayout);
+    QString selecao;
+    for (int i = 0; i < campos.rowCount(); ++i)
+        MontaColunaEtiqueta(selecao, campos, i, colunas);
+    const QString texto = linhasLayoutAntigo(abre(sqlLayoutAntigo(selecao, sqlLayout)));
+
+    const auto marca = qScopeGuard([&] { db::MarcaUsoLayout(c, idLayout); });
+    const QString porta = Parametros.portaImpressora.toText();
+    const QByteArray dados = labels::textoCodePage8Bits(texto);
+    if (porta == labels::kPortaImpressoraPadrao) {
+        labels::imprimeNaImpressoraPadrao(dados, windowTitle());
+        return;
+    }
+    QFile saida(labels::caminhoPortaImpressora(porta));
+    if (!saida.open(QIODevice::WriteOnly) || saida.write(dados) != dados.size() || !saida.flush())
+        throw db::Error(QStringLiteral("Problemas ao abrir conexão com a porta ") + porta +
+                        QStringLiteral(" da impressora !"));
+}
+
+} // namespace controlpoint
