@@ -300,8 +300,11 @@ private:
     bool recusaConfirmacao(const QString &texto, bool vermelho, int atalho);
     void registraAnimal();
     void gravaHistoricoAnomalia();
-    // The EcoTrace correlation comes with its own work.
-    void EnviaCorrelacionamentoEcoTrace() {}
+    void guardaLogsDaTentativa();
+    std::vector<std::vector<Value>> logsDaTentativa;
+    // The EcoTrace correlation of the registration being confirmed; raises when
+    // the service refused it three times.
+    void EnviaCorrelacionamentoEcoTrace();
     void imprimeSegundaVia(double sequencia);
     void imprimeLayoutAntigo(const QString &sqlLayout, const labels::TParametrosEtiquetaList &parametros,
                              double idLayout);

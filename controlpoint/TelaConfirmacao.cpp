@@ -8,6 +8,7 @@
 // never store the same sequence; the number proposed on screen may go stale.
 
 #include "ClassificacaoQueries.h"
+#include "CorrelacaoQueries.h"
 #include "RegistroQueries.h"
 #include "TF_PontoControleRastreabilidade1.h"
 #include "Valores.h"
@@ -116,6 +117,7 @@ void TF_PontoControleRastreabilidade1::btnConfirmaClick()
         if (c.inTransaction())
             c.rollback();
         c.startTransaction();
+        logsDaTentativa.clear();
         try {
             registraAnimal();
             c.commit();
@@ -127,6 +129,7 @@ void TF_PontoControleRastreabilidade1::btnConfirmaClick()
         } catch (const std::exception &e) {
             if (c.inTransaction())
                 c.rollback();
+            guardaLogsDaTentativa();
             const auto *erro = dynamic_cast<const db::Error *>(&e);
             QFont fonte = lblMensagemTecnica->font();
             fonte.setPointSize(11);
@@ -194,6 +197,7 @@ void TF_PontoControleRastreabilidade1::registraAnimal()
     gravaHistoricoAnomalia();
 
     if (integracaoEcoTrace(c)) {
+        const qint64 logAnterior = ultimoLogIntegracao(c);
         bool ok = false;
         LoteCorrelacionamentoEcoTrace = lblDescricaoLote->text().trimmed().toInt(&ok);
         if (!ok)
@@ -201,12 +205,31 @@ void TF_PontoControleRastreabilidade1::registraAnimal()
         try {
             EnviaCorrelacionamentoEcoTrace();
         } catch (...) {
+            // The attempts' log rows would go with the registration: keep a copy.
+            logsDaTentativa = logsIntegracaoDesde(c, logAnterior);
             mensagem(QStringLiteral("Falha na Integração Ecotrace - Correlacionamento"), true);
             defineAtalho(atalho::F12);
             DestacaAtalhos();
             throw;
         }
     }
+}
+
+// A plant wants to see failed attempts: the log rows of an undone registration
+// are written again in a transaction of their own.
+void TF_PontoControleRastreabilidade1::guardaLogsDaTentativa()
+{
+    if (logsDaTentativa.empty())
+        return;
+    db::Connection &c = conexao();
+    try {
+        db::Transaction t(c);
+        regravaLogsIntegracao(c, logsDaTentativa);
+        t.commit();
+    } catch (const db::Error &) {
+        // The log never fails the confirmation.
+    }
+    logsDaTentativa.clear();
 }
 
 void TF_PontoControleRastreabilidade1::gravaHistoricoAnomalia()
