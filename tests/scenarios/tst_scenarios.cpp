@@ -3,9 +3,10 @@
 // dumps and the transcript of what the screen did. Then zampo-host replaying
 // the scenario files of this folder on the demo plant.
 
+#include "FakeEcoTrace.h"
 #include "FakeScreen.h"
-#include "host/Script.h"
 #include "db/Query.h"
+#include "host/Script.h"
 #include "host/ScriptRunner.h"
 
 #include <QLineEdit>
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void hostReplaysAScenario_data();
     void hostReplaysAScenario();
     void threeAnimalsAreStoredInARow();
+    void eachAnimalIsCorrelatedWithEcoTrace();
 
 private:
     struct Run
@@ -477,6 +479,29 @@ void TstScenarios::threeAnimalsAreStoredInARow()
         linhas << r.field(0).toText();
     QCOMPARE(linhas, (QStringList{"31 0105502000020108 4321 EX", "32 0105502000020132 4322 NE S#D.I.A./NE/CAL",
                                   "33 SB 4323 NR SB/NE/CAL"}));
+}
+
+void TstScenarios::eachAnimalIsCorrelatedWithEcoTrace()
+{
+    testsupport::FakeEcoTrace servico;
+    QTemporaryDir dir;
+    const Run run = runHost({"--db", dir.filePath("planta"), "--create-demo", "--date", "15/12/2026",
+                             "--demo-ecotrace", servico.baseUrl(), "--company", "1", "--station", "ESTACAO-TESTE",
+                             "--now", "15/12/2026 08:00:00", "--script",
+                             QStringLiteral(ZAMPO_SCENARIO_DIR "/tres_animais.txt")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    QCOMPARE(run.out.count(QStringLiteral("message: CONFIRMADO!")), 3);
+    // One authentication and one correlation per animal.
+    QCOMPARE(servico.requests(QStringLiteral("/Ecotrace/EnviaCorrelacionamentoAbate")).size(), 3);
+    QCOMPARE(servico.requests().size(), 6);
+    db::Connection c;
+    c.setDatabase(dir.filePath("planta"));
+    c.open();
+    QCOMPARE(db::Query(c, "SELECT COUNT(*) FROM ZAMPO_MAT.INTEGRACAO_LOG WHERE SITUACAO = 'Executada'")
+                 .open()
+                 .field(0)
+                 .toInt64(),
+             qint64(3));
 }
 
 QTEST_MAIN(TstScenarios)
