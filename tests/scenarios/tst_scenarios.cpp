@@ -5,7 +5,9 @@
 
 #include "FakeEcoTrace.h"
 #include "FakeScreen.h"
+#include "ServidorCupsTeste.h"
 #include "db/Query.h"
+#include "db/demo/DemoPlant.h"
 #include "host/Script.h"
 #include "host/ScriptRunner.h"
 
@@ -38,6 +40,7 @@ private Q_SLOTS:
     void hostReplaysAScenario();
     void threeAnimalsAreStoredInARow();
     void eachAnimalIsCorrelatedWithEcoTrace();
+    void aConfirmedAnimalGetsItsLabelOnThePrinter();
 
 private:
     struct Run
@@ -502,6 +505,44 @@ void TstScenarios::eachAnimalIsCorrelatedWithEcoTrace()
                  .field(0)
                  .toInt64(),
              qint64(3));
+}
+
+void TstScenarios::aConfirmedAnimalGetsItsLabelOnThePrinter()
+{
+    testsupport::ServidorCupsTeste impressora;
+    QString motivo;
+    if (!impressora.inicia(&motivo))
+        QSKIP(qPrintable(QStringLiteral("cannot run a private CUPS scheduler here: ") + motivo));
+    QTemporaryDir dir;
+    demo::Options opcoes;
+    opcoes.dataAbate = QDate(2026, 12, 15);
+    opcoes.estacao = QStringLiteral("ESTACAO-TESTE");
+    demo::createDemoPlant(dir.filePath("planta"), opcoes);
+    {
+        db::Connection c;
+        c.setDatabase(dir.filePath("planta"));
+        c.open();
+        db::Query(c, "UPDATE ZAMPO_PEC.PARAMETROS SET METODO_IDENTIFICA_ANIMAL_ABATE = 'E'").exec();
+    }
+    const QByteArray ambiente[][2] = {{"CUPS_SERVER", impressora.servidor().toUtf8()},
+                                      {"CUPS_SERVERROOT", impressora.pastaConfiguracao().toUtf8()},
+                                      {"HOME", impressora.pastaUsuario().toUtf8()}};
+    QList<QByteArray> antes;
+    for (const auto &[nome, valor] : ambiente) {
+        antes << qgetenv(nome.constData());
+        qputenv(nome.constData(), valor);
+    }
+    const Run run = runHost({"--db", dir.filePath("planta"), "--company", "1", "--station", "ESTACAO-TESTE",
+                             "--now", "15/12/2026 08:00:00", "--script",
+                             QStringLiteral(ZAMPO_SCENARIO_DIR "/etiqueta.txt")});
+    for (int i = 0; i < 3; ++i)
+        qputenv(ambiente[i][0].constData(), antes.at(i));
+    QVERIFY2(run.exitCode == 0 && run.out.contains(QStringLiteral("message: CONFIRMADO!")),
+             qPrintable(run.out + run.err));
+    QTRY_COMPARE_WITH_TIMEOUT(impressora.trabalhosImpressos().size(), 1, 10000);
+    const QByteArray zpl = impressora.dadosDoTrabalho(impressora.trabalhosImpressos().front());
+    QVERIFY2(zpl.startsWith("^XA") && zpl.contains("^CI28"), zpl.constData());
+    QVERIFY2(zpl.contains("0105502000020108"), zpl.constData());
 }
 
 QTEST_MAIN(TstScenarios)
