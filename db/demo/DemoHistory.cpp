@@ -24,20 +24,56 @@ constexpr qint64 kPrimeiroRegistro = 1000001; // registrations
 constexpr int kMesesMinimo = 18;
 constexpr int kMesesFaixa = 40; // months from kMesesMinimo
 
-// "0" and the 15-digit ear tag 105 52 <serial> <check>, written into `out` (17 bytes).
-void numeroDia(qint64 serial, char *out)
+// The past documents' serials. A plant buys from many farms and certifiers, so
+// the serials are spread over the whole nine-digit range (a step prime to ten
+// visits each serial once) and every six-digit short form turns up a few times
+// among millions of documents. Short forms below 100000 are left to the
+// slaughter date's own documents, so that theirs stay unique.
+class Serials
 {
-    // Nine digits of serial: the number keeps its 16 characters whatever the scale.
-    std::snprintf(out, 17, "010552%09lld", static_cast<long long>(serial % 1000000000));
+public:
+    qint64 next()
+    {
+        for (;;) {
+            const qint64 serial = (m_count++ * kPasso + kInicio) % 1000000000;
+            if (serial % 1000000 >= 100000)
+                return serial;
+        }
+    }
+
+private:
+    static constexpr qint64 kPasso = 387420489; // 3^18
+    static constexpr qint64 kInicio = 500000000;
+    qint64 m_count = 0;
+};
+
+// The SISBOV check digit of `n` digits (weights 2 to 9 from the right), written after them.
+void appendCheckDigit(char *digits, int n)
+{
     int sum = 0;
     int weight = 2;
-    for (int i = 14; i >= 1; --i) { // the 14 digits after the leading 0
-        sum += (out[i] - '0') * weight;
+    for (int i = n - 1; i >= 0; --i) {
+        sum += (digits[i] - '0') * weight;
         weight = weight == 9 ? 2 : weight + 1;
     }
     const int check = 11 - sum % 11;
-    out[15] = static_cast<char>('0' + (check >= 10 ? 0 : check));
-    out[16] = '\0';
+    digits[n] = static_cast<char>('0' + (check >= 10 ? 0 : check));
+    digits[n + 1] = '\0';
+}
+
+// The document number of a serial, into `out` (17 bytes): "0" and the 15-digit
+// ear tag 105 52 <serial> <check>, or in the older 14-character form 52 60
+// <serial> <check>. Either way the six digits before the check digit are the
+// serial's last six (characters 10 to 15, or 8 to 13).
+void numeroDia(qint64 serial, bool antigo, char *out)
+{
+    if (antigo) {
+        std::snprintf(out, 17, "5260%09lld", static_cast<long long>(serial));
+        appendCheckDigit(out, 13);
+    } else {
+        std::snprintf(out, 17, "010552%09lld", static_cast<long long>(serial));
+        appendCheckDigit(out + 1, 14);
+    }
 }
 
 struct Day
@@ -111,6 +147,7 @@ void writeHistory(Writer &w, const Options &options)
         "VALUES (?1, ?2, 1, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, 0, ?13, ?14, ?6, NULL, ?15, 3, NULL)");
 
     Day day;
+    Serials serials;
     qint64 currentOffset = -1;
     char numero[17];
     char cracha[8];
@@ -127,6 +164,10 @@ void writeHistory(Writer &w, const Options &options)
         const int especie = femeas ? kVacaGorda : kBoiGordo;
         const char *sexo = femeas ? "F" : "M";
         const int fazenda = 2001 + static_cast<int>(p % 6);
+        // One lot in seven comes with documents of the older 14-character form
+        // (seven, so that the few documents sharing a short form, 18000 lots
+        // apart, come in both forms).
+        const bool antigo = p % 7 == 6;
 
         ordem(id, day.compra, day.abate, 1001 + p % 6, fazenda, kCabecasPorLote);
         itemOrdem(id, especie, kCabecasPorLote);
@@ -155,7 +196,7 @@ void writeHistory(Writer &w, const Options &options)
             std::optional<qint64> idDia;
             if (s < dias) {
                 idDia = kPrimeiroDia + s;
-                numeroDia(500000000 + s, numero);
+                numeroDia(serials.next(), antigo, numero);
                 dia(*idDia, numero, id, sexo, meses, day.nascimento[faixaMeses], raca);
             }
             if (s < registros) {

@@ -1,0 +1,273 @@
+// What reading an ear tag costs on a plant with five million DIAs, against
+// reading one DIA by its full number: the six-digit short form (through the
+// expression indexes on SUBSTR(NUMERO_DIA, 10, 6) and SUBSTR(NUMERO_DIA, 8, 6)),
+// and the whole read on the control point screen (LeBrinco with every query it
+// runs, offscreen), for the full number and for the short form the operator
+// types. Each benchmark runs five times; at the end the medians are printed as
+// ratios to the exact lookup, in real and in CPU time (on a busy machine the
+// CPU ratios are the steadier).
+//
+// Building five million DIAs takes a while (half a minute to a minute), so the
+// plant is built once into /tmp/zampo-bench-brinco-<key> (the key follows the
+// options and the schema scripts) and each run works on a copy of it.
+//
+//   cmake -B build-bench -DCMAKE_BUILD_TYPE=Release -DZAMPO_BUILD_BENCHMARKS=ON
+//   cmake --build build-bench --target bench_brinco && ./build-bench/tests/bench/bench_brinco
+
+#include "controlpoint/IdentificacaoQueries.h"
+#include "controlpoint/TF_PontoControleRastreabilidade1.h"
+#include "db/GlobalLibrary.h"
+#include "db/Query.h"
+#include "db/Schema.h"
+#include "db/demo/DemoPlant.h"
+#include "db/sqlite/SqliteFiles.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+using controlpoint::TF_PontoControleRastreabilidade1;
+
+const QDate kDataAbate(2026, 12, 15);
+constexpr qint64 kDiasExtras = 5000000;
+constexpr qint64 kLote = 40002; // the demo's second lot, the second row of the lot dialog
+// Its first unregistered animal (the pen crew saw it; its DIA disqualifies nothing),
+// by full number and by the six digits before the check digit, which no other
+// DIA of the plant shares.
+const QString kNumeroDia = QStringLiteral("0105502000020108");
+const QString kCurto = QStringLiteral("002010");
+// A short form of past days, shared by a few DIAs of different dates.
+const QString kCurtoAntigo = QStringLiteral("424242");
+// Raised when the plant generator changes what it writes, so that old caches go.
+constexpr int kVersaoPlanta = 1;
+
+demo::Options opcoes()
+{
+    demo::Options o;
+    o.dataAbate = kDataAbate;
+    o.estacao = QStringLiteral("ESTACAO-TESTE");
+    o.diasExtras = kDiasExtras;
+    return o;
+}
+
+QString chaveDaPlanta(const demo::Options &o)
+{
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    h.addData(QStringLiteral("%1|%2|%3|%4|%5")
+                  .arg(kVersaoPlanta)
+                  .arg(o.dataAbate.toString(Qt::ISODate), o.estacao)
+                  .arg(o.diasExtras)
+                  .arg(o.registrosExtras)
+                  .toUtf8());
+    for (const QString &schema : db::sqlite::schemaNames())
+        h.addData(db::schema::schemaScript(schema).toUtf8());
+    return QString::fromLatin1(h.result().toHex().left(12));
+}
+
+void copiaPasta(const QString &de, const QString &para)
+{
+    QDir().mkpath(para);
+    const QDir origem(de);
+    for (const QString &arquivo : origem.entryList(QDir::Files))
+        if (!QFile::copy(origem.filePath(arquivo), QDir(para).filePath(arquivo)))
+            qFatal("cannot copy %s", qPrintable(origem.filePath(arquivo)));
+}
+
+// The cached plant, built when missing (into a side folder, moved in when whole).
+QString plantaEmCache()
+{
+    const demo::Options o = opcoes();
+    const QString pasta = QDir::tempPath() + QStringLiteral("/zampo-bench-brinco-") + chaveDaPlanta(o);
+    const QString db = pasta + QStringLiteral("/db");
+    if (QFile::exists(pasta + QStringLiteral("/pronta")) && db::schema::checkDatabase(db).isEmpty())
+        return db;
+    QDir(pasta).removeRecursively();
+    const QString construcao = pasta + QStringLiteral(".construindo");
+    QDir(construcao).removeRecursively();
+    std::fprintf(stderr, "building the plant with %lld extra DIAs in %s ...\n",
+                 static_cast<long long>(o.diasExtras), qPrintable(pasta));
+    QElapsedTimer t;
+    t.start();
+    demo::createDemoPlant(construcao + QStringLiteral("/db"), o);
+    QFile pronta(construcao + QStringLiteral("/pronta"));
+    if (!pronta.open(QIODevice::WriteOnly) || !QDir().rename(construcao, pasta))
+        qFatal("cannot keep the plant in %s", qPrintable(pasta));
+    std::fprintf(stderr, "built in %.1f s\n", static_cast<double>(t.elapsed()) / 1000.0);
+    return db;
+}
+
+// A copy of the cached plant, a connection and the screen on lot 40002 at step F2.
+struct Planta
+{
+    QTemporaryDir dir;
+    db::TGlobal_Library global;
+    std::unique_ptr<TF_PontoControleRastreabilidade1> tela;
+
+    Planta()
+    {
+        copiaPasta(plantaEmCache(), dir.path() + QStringLiteral("/db"));
+        global.DBXConnection.setDatabase(dir.path() + QStringLiteral("/db"));
+        global.DBXConnection.setParam(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
+        global.DBXConnection.setFixedServerNow(QDateTime(kDataAbate, QTime(8, 0)));
+        global.DBXConnection.open();
+    }
+
+    db::Connection &conexao() { return global.DBXConnection; }
+
+    TF_PontoControleRastreabilidade1 &telaNoLote()
+    {
+        if (tela)
+            return *tela;
+        tela = std::make_unique<TF_PontoControleRastreabilidade1>(global);
+        tela->show();
+        QTimer::singleShot(0, [] {
+            auto *dialogo = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialogo)
+                qFatal("the lot dialog did not open");
+            auto *grade = dialogo->findChild<QAbstractItemView *>(QStringLiteral("gridLotes"));
+            grade->setCurrentIndex(grade->model()->index(1, 0));
+            dialogo->findChild<QAbstractButton *>(QStringLiteral("B_Ok"))->click();
+        });
+        tela->executaPasso(114);
+        if (tela->RegistroAbate.idLoteAbate.toInt64() != kLote)
+            qFatal("lot %lld was not chosen", static_cast<long long>(kLote));
+        return *tela;
+    }
+};
+
+std::unique_ptr<Planta> g_planta; // made in main, gone before the application
+
+Planta &planta()
+{
+    return *g_planta;
+}
+
+// Each benchmark is repeated and its median kept: the machine may be busy.
+void repetido(benchmark::internal::Benchmark *b)
+{
+    b->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+}
+
+void BM_DiaPorNumero(benchmark::State &state)
+{
+    db::Connection &c = planta().conexao();
+    for (auto _ : state) {
+        db::Query q(c,
+                    QStringLiteral("SELECT ID_DIA, NUMERO_DIA, ID_GTA, SEXO, IDADE_MESES FROM ZAMPO_PEC.DIA "
+                                   "WHERE NUMERO_DIA = :NUMERO_DIA"));
+        q.bind(QStringLiteral("NUMERO_DIA"), db::Value(kNumeroDia));
+        const db::ResultSet r = q.open();
+        if (r.rowCount() != 1)
+            state.SkipWithError("the DIA is not there");
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_DiaPorNumero)->Apply(repetido);
+
+// Argument 0: the six digits of one DIA; 1: six digits a few past DIAs share.
+void BM_NumeroCurto(benchmark::State &state)
+{
+    db::Connection &c = planta().conexao();
+    const QString curto = state.range(0) == 0 ? kCurto : kCurtoAntigo;
+    for (auto _ : state) {
+        const db::ResultSet r = controlpoint::brinco14Digitos(c, curto);
+        if (r.isEmpty() ||
+            (state.range(0) == 0 && r.field(QStringLiteral("NUMERO_DIA")).toText() != kNumeroDia))
+            state.SkipWithError("the short form found the wrong DIA");
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_NumeroCurto)->Arg(0)->Arg(1)->Apply(repetido);
+
+// The whole read of the full number on the screen: nothing is written, so every
+// iteration reads the same animal.
+void BM_LeBrinco(benchmark::State &state)
+{
+    TF_PontoControleRastreabilidade1 &tela = planta().telaNoLote();
+    for (auto _ : state) {
+        tela.defineAtalho(113);
+        tela.LeBrinco(kNumeroDia);
+        if (!tela.operacaoTela.leuBrinco || tela.lblMensagem->text() != QLatin1String("Brinco OK"))
+            state.SkipWithError(
+                qPrintable(QStringLiteral("ear tag not accepted: ") + tela.lblMensagem->text()));
+    }
+}
+BENCHMARK(BM_LeBrinco)->Apply(repetido);
+
+// The same read from the six digits the operator types: the short form is
+// resolved first, then read.
+void BM_LeBrincoCurto(benchmark::State &state)
+{
+    TF_PontoControleRastreabilidade1 &tela = planta().telaNoLote();
+    for (auto _ : state) {
+        tela.defineAtalho(113);
+        const QString numero = tela.NormalizaBrinco(kCurto);
+        tela.LeBrinco(numero);
+        if (numero != kNumeroDia || !tela.operacaoTela.leuBrinco)
+            state.SkipWithError("short form not read");
+    }
+}
+BENCHMARK(BM_LeBrincoCurto)->Apply(repetido);
+
+// Console output as usual, and each benchmark's median time per iteration kept for the ratios.
+class Relatorio : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            const bool mediana = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool unica = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if (!run.error_occurred && (mediana || unica))
+                tempos[run.run_name.function_name +
+                       (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] = {
+                    run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, std::pair<double, double>> tempos; // real, CPU
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("ZAMPO_COMPUTER_NAME", "ESTACAO-TESTE");
+    qunsetenv("ClientName");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    // The plant is built or copied, and the screen opened on the lot, before
+    // anything is timed: every lookup runs in a process like the operator's.
+    g_planta = std::make_unique<Planta>();
+    planta().telaNoLote();
+    Relatorio relatorio;
+    benchmark::RunSpecifiedBenchmarks(&relatorio);
+    const auto exato = relatorio.tempos.find("BM_DiaPorNumero");
+    if (exato != relatorio.tempos.end() && exato->second.first > 0 && exato->second.second > 0) {
+        const auto [real, cpu] = exato->second;
+        std::printf("\nAgainst the exact-number lookup (%.1f us real, %.1f us CPU):\n", real, cpu);
+        for (const auto &[nome, tempo] : relatorio.tempos)
+            if (nome != exato->first)
+                std::printf("  %-20s %9.1f us real %7.2fx   %9.1f us CPU %7.2fx\n", nome.c_str(), tempo.first,
+                            tempo.first / real, tempo.second, tempo.second / cpu);
+    }
+    g_planta.reset();
+    benchmark::Shutdown();
+    return 0;
+}
