@@ -69,9 +69,12 @@ bool TF_PontoControleRastreabilidade1::loteEsgotado() const
 void TF_PontoControleRastreabilidade1::mensagem(const QString &texto, bool vermelho)
 {
     const bool mudou = lblMensagem->text() != texto || lblMensagem->property("vermelho").toBool() != vermelho;
+    const QVariant cor = lblMensagem->property("vermelho");
     lblMensagem->setText(texto);
-    lblMensagem->setProperty("vermelho", vermelho);
-    lblMensagem->setStyleSheet(vermelho ? QStringLiteral("color: red;") : QStringLiteral("color: white;"));
+    if (!cor.isValid() || cor.toBool() != vermelho) {
+        lblMensagem->setProperty("vermelho", vermelho);
+        lblMensagem->setStyleSheet(vermelho ? QStringLiteral("color: red;") : QStringLiteral("color: white;"));
+    }
     if (mudou)
         Q_EMIT mensagemAlterada(texto, vermelho);
 }

@@ -28,6 +28,10 @@ bool conta(const TAnomaliaItem &item)
 
 void pintaCampo(QFrame *painel, QWidget *controle, bool vermelho)
 {
+    // Restyling a widget costs a re-polish: only when the colour changes.
+    const QVariant antes = controle->property("anomalia");
+    if (antes.isValid() && antes.toBool() == vermelho)
+        return;
     const QString estilo = vermelho ? QStringLiteral("background-color: red; color: white;")
                                     : QStringLiteral("background-color: palette(button); color: blue;");
     painel->setStyleSheet(QStringLiteral("QFrame#%1 { %2 }").arg(painel->objectName(), estilo));

@@ -267,6 +267,9 @@ void TF_PontoControleRastreabilidade1::ValidaDigitacao()
 
 void TF_PontoControleRastreabilidade1::pintaRFID(bool recusado)
 {
+    const QVariant antes = edtIdentificadorRFID->property("anomalia");
+    if (antes.isValid() && antes.toBool() == recusado)
+        return;
     const QString estilo = recusado ? QStringLiteral("background-color: red; color: white;")
                                     : QStringLiteral("background-color: palette(button); color: blue;");
     pnlIdentificadorRFIDContainer->setStyleSheet(QStringLiteral("QFrame#pnlIdentificadorRFIDContainer { ") +
