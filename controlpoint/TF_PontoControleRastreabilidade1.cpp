@@ -36,7 +36,10 @@ TF_PontoControleRastreabilidade1::TF_PontoControleRastreabilidade1(db::TGlobal_L
     FormCreate();
 }
 
-TF_PontoControleRastreabilidade1::~TF_PontoControleRastreabilidade1() = default;
+TF_PontoControleRastreabilidade1::~TF_PontoControleRastreabilidade1()
+{
+    delete m_filtroCampos;
+}
 
 void TF_PontoControleRastreabilidade1::FormCreate()
 {

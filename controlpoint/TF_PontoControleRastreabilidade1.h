@@ -349,6 +349,9 @@ private:
     void relataFalha(std::exception_ptr falha);
 
     std::vector<Campo> m_campos;
+    // Forwards the fields' events; gone before the fields, so that a field being
+    // destroyed never reaches a screen that is no longer whole.
+    QObject *m_filtroCampos = nullptr;
     int campoTecla = 0; // the key that applies the field; 0 once no step should follow
     QStringList motivos, descricoesMotivos; // the motive query's SIGLA and DESCRICAO
     int motivoAtual = 0;

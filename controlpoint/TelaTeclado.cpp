@@ -80,9 +80,9 @@ void TF_PontoControleRastreabilidade1::instalaManipuladoresCampos()
     campo(dblkCarimbo, nullptr, &T::AtualizaCarimbo, nullptr, nullptr, &pesquisaCarimbo);
     campo(dblkDesclassificacao, nullptr, &T::MarcaDesclassificacaoCanaleta, nullptr, &T::saiDesclassificacao,
           &pesquisaMotivo);
-    auto *filtro = new FiltroCampos(this);
+    m_filtroCampos = new FiltroCampos(this);
     for (const Campo &c : m_campos)
-        c.controle->installEventFilter(filtro);
+        c.controle->installEventFilter(m_filtroCampos);
 
     // Typing a number again means it must be read again.
     connect(edtBrinco, &QLineEdit::textEdited, this, [this] { operacaoTela.leuBrinco = false; });

@@ -524,9 +524,13 @@ void TstScenarios::aConfirmedAnimalGetsItsLabelOnThePrinter()
         c.open();
         db::Query(c, "UPDATE ZAMPO_PEC.PARAMETROS SET METODO_IDENTIFICA_ANIMAL_ABATE = 'E'").exec();
     }
+    // libcups keeps its per-process state in globals; when the host unloads the
+    // plug-in, libcups goes with it and that state reads as leaked memory of an
+    // unknown module. The leak check stays on in the in-process printing tests.
     const QByteArray ambiente[][2] = {{"CUPS_SERVER", impressora.servidor().toUtf8()},
                                       {"CUPS_SERVERROOT", impressora.pastaConfiguracao().toUtf8()},
-                                      {"HOME", impressora.pastaUsuario().toUtf8()}};
+                                      {"HOME", impressora.pastaUsuario().toUtf8()},
+                                      {"ASAN_OPTIONS", qgetenv("ASAN_OPTIONS") + ":detect_leaks=0"}};
     QList<QByteArray> antes;
     for (const auto &[nome, valor] : ambiente) {
         antes << qgetenv(nome.constData());
@@ -535,7 +539,7 @@ void TstScenarios::aConfirmedAnimalGetsItsLabelOnThePrinter()
     const Run run = runHost({"--db", dir.filePath("planta"), "--company", "1", "--station", "ESTACAO-TESTE",
                              "--now", "15/12/2026 08:00:00", "--script",
                              QStringLiteral(ZAMPO_SCENARIO_DIR "/etiqueta.txt")});
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < antes.size(); ++i)
         qputenv(ambiente[i][0].constData(), antes.at(i));
     QVERIFY2(run.exitCode == 0 && run.out.contains(QStringLiteral("message: CONFIRMADO!")),
              qPrintable(run.out + run.err));
