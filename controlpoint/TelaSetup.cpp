@@ -26,8 +26,11 @@ namespace {
 
 void pintaAtalho(QLabel *rotulo, const QColor &cor)
 {
-    if (rotulo)
-        rotulo->setStyleSheet(QStringLiteral("background-color: %1; color: black;").arg(cor.name()));
+    // Restyling costs a re-polish: only when the colour changes.
+    if (!rotulo || rotulo->property("cor").toString() == cor.name())
+        return;
+    rotulo->setProperty("cor", cor.name());
+    rotulo->setStyleSheet(QStringLiteral("background-color: %1; color: black;").arg(cor.name()));
 }
 
 const QColor kPrata(192, 192, 192);

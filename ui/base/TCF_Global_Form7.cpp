@@ -108,6 +108,8 @@ TCF_Global_Form7::~TCF_Global_Form7()
 
 void TCF_Global_Form7::setClientSize(int width, int height)
 {
+    if (minimumSize() == QSize(width, height) && maximumSize() == QSize(width, height))
+        return;
     setFixedSize(width, height);
 }
 
