@@ -116,9 +116,11 @@ void TF_PontoControleRastreabilidade1::btnConfirmaClick()
         db::Connection &c = conexao();
         if (c.inTransaction())
             c.rollback();
-        c.startTransaction();
         logsDaTentativa.clear();
         try {
+            // Another workstation's lock that outlasts the wait fails this
+            // confirmation like any other error inside it.
+            c.startTransaction();
             registraAnimal();
             c.commit();
             if (Parametros.metodoIdentificaAnimalAbate == "E")

@@ -96,6 +96,19 @@ void SqliteDialect::openSession(Connection &c)
     if (!handle)
         throw DatabaseError(QStringLiteral("O driver SQLite não expõe a conexão nativa."));
     sqlite::registerFunctions(handle, &c);
+    // Waiting for another workstation's write lock: look again every millisecond,
+    // for at most two seconds. SQLite's own wait backs off to naps of 100 ms, and
+    // a workstation napping that long rarely finds the lock free while others
+    // commit back to back.
+    sqlite3_busy_handler(
+        handle,
+        [](void *, int vezes) -> int {
+            if (vezes >= 2000)
+                return 0;
+            sqlite3_sleep(1);
+            return 1;
+        },
+        nullptr);
 
     {
         QSqlQuery check(db);

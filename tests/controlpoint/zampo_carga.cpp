@@ -44,11 +44,14 @@ int main(int argc, char **argv)
         tela.dblkDesclassificacao->clear();
         auto *item = new QListWidgetItem(QStringLiteral("TUBERC"), tela.dblkDesclassificacao);
         item->setCheckState(Qt::Checked);
+        // A failed confirmation leaves the previous animal's messages: start empty.
+        tela.lblMensagem->clear();
+        tela.lblMensagemTecnica->clear();
         QElapsedTimer relogio;
         relogio.start();
         tela.btnConfirmaClick();
         maisLenta = qMax(maisLenta, relogio.nsecsElapsed());
-        if (tela.lblMensagem->text() != QLatin1String("CONFIRMADO!")) {
+        if (tela.lblMensagem->text() != QLatin1String("CONFIRMADO!") || !tela.lblMensagemTecnica->text().isEmpty()) {
             out << "failed at " << i << ": " << tela.lblMensagem->text() << " / "
                 << tela.lblMensagemTecnica->text() << "\n";
             return 1;
