@@ -1,0 +1,355 @@
+// What confirming one animal costs on a plant with two million past
+// registrations, against the least any registration can cost: a bare
+// transaction of one REGISTRO_ABATE row and three HISTORICO_ANOMALIA rows on the
+// same connection (same journal and sync settings, same write lock taken at
+// BEGIN). The confirmation runs through the screen's own btnConfirmaClick, as a
+// workstation under load does it: the screen is never shown, its records are
+// filled and its fields painted as the readers and keys would leave them (an
+// untraced animal of lot 40006 with two disqualification reasons), and every
+// confirmation must end with "CONFIRMADO!" and no technical message.
+//
+// Each runs twice: argument 0 keeps the durability the connection was opened
+// with (every commit waits for the disk), argument 1 turns the disk syncs off for
+// both alike, which shows what the statements themselves cost, as on a disk whose
+// syncs are nearly free. At the end the ratios of the two are printed.
+//
+// Building two million registrations takes a while, so the plant is built once
+// into /tmp/zampo-bench-confirmacao-<key> (the key follows the options and the
+// schema scripts) and each run works on a copy of it.
+//
+//   cmake -B build-bench -DCMAKE_BUILD_TYPE=Release -DZAMPO_BUILD_BENCHMARKS=ON
+//   cmake --build build-bench --target bench_confirmacao && ./build-bench/tests/bench/bench_confirmacao
+
+#include "controlpoint/TF_PontoControleRastreabilidade1.h"
+#include "db/GlobalLibrary.h"
+#include "db/Query.h"
+#include "db/Schema.h"
+#include "db/demo/DemoPlant.h"
+#include "db/sqlite/SqliteFiles.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+using controlpoint::TF_PontoControleRastreabilidade1;
+
+const QDate kDataAbate(2026, 12, 15);
+constexpr qint64 kRegistrosExtras = 2000000;
+constexpr qint64 kLote = 40006; // a lot of the demo's date, the one the load confirms on
+const QString kPrefixoBrinco = QStringLiteral("BENCH-");
+// Raised when the plant generator changes what it writes, so that old caches go.
+constexpr int kVersaoPlanta = 1;
+
+demo::Options opcoes()
+{
+    demo::Options o;
+    o.dataAbate = kDataAbate;
+    o.estacao = QStringLiteral("ESTACAO-TESTE");
+    o.registrosExtras = kRegistrosExtras;
+    return o;
+}
+
+QString chaveDaPlanta(const demo::Options &o)
+{
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    h.addData(QStringLiteral("%1|%2|%3|%4|%5")
+                  .arg(kVersaoPlanta)
+                  .arg(o.dataAbate.toString(Qt::ISODate), o.estacao)
+                  .arg(o.diasExtras)
+                  .arg(o.registrosExtras)
+                  .toUtf8());
+    for (const QString &schema : db::sqlite::schemaNames())
+        h.addData(db::schema::schemaScript(schema).toUtf8());
+    return QString::fromLatin1(h.result().toHex().left(12));
+}
+
+void copiaPasta(const QString &de, const QString &para)
+{
+    QDir().mkpath(para);
+    const QDir origem(de);
+    for (const QString &arquivo : origem.entryList(QDir::Files))
+        if (!QFile::copy(origem.filePath(arquivo), QDir(para).filePath(arquivo)))
+            qFatal("cannot copy %s", qPrintable(origem.filePath(arquivo)));
+}
+
+// The cached plant, built when missing (into a side folder, moved in when whole).
+QString plantaEmCache()
+{
+    const demo::Options o = opcoes();
+    const QString pasta = QDir::tempPath() + QStringLiteral("/zampo-bench-confirmacao-") + chaveDaPlanta(o);
+    const QString db = pasta + QStringLiteral("/db");
+    if (QFile::exists(pasta + QStringLiteral("/pronta")) && db::schema::checkDatabase(db).isEmpty())
+        return db;
+    QDir(pasta).removeRecursively();
+    const QString construcao = pasta + QStringLiteral(".construindo");
+    QDir(construcao).removeRecursively();
+    std::fprintf(stderr, "building the plant with %lld past registrations in %s ...\n",
+                 static_cast<long long>(o.registrosExtras), qPrintable(pasta));
+    QElapsedTimer t;
+    t.start();
+    demo::createDemoPlant(construcao + QStringLiteral("/db"), o);
+    QFile pronta(construcao + QStringLiteral("/pronta"));
+    if (!pronta.open(QIODevice::WriteOnly) || !QDir().rename(construcao, pasta))
+        qFatal("cannot keep the plant in %s", qPrintable(pasta));
+    std::fprintf(stderr, "built in %.1f s\n", static_cast<double>(t.elapsed()) / 1000.0);
+    return db;
+}
+
+// A copy of the cached plant set up for the load (no badge, breed, gender class,
+// stamp or vehicle panel at this point), a connection, and the screen past FormShow.
+struct Planta
+{
+    QTemporaryDir dir;
+    db::TGlobal_Library global;
+    std::unique_ptr<TF_PontoControleRastreabilidade1> tela;
+
+    Planta()
+    {
+        const QString pasta = dir.path() + QStringLiteral("/db");
+        copiaPasta(plantaEmCache(), pasta);
+        global.DBXConnection.setDatabase(pasta);
+        global.DBXConnection.setParam(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
+        global.DBXConnection.setFixedServerNow(QDateTime(kDataAbate, QTime(8, 0)));
+        global.DBXConnection.open();
+        db::Query(global.DBXConnection,
+                  QStringLiteral("UPDATE ZAMPO_PEC.PARAMETROS SET PONTO_LEITURA_CRACHA_RASTREAB = 2, "
+                                 "OBRIGA_RACA_PRIMEIRO_PONTO = 0, INFORMA_GENERO_PRIMEIRO_PONTO = 0, "
+                                 "INFORMAR_VEICULO_PONTO1 = 0, EXIBIR_QUADRO_PONTO1 = 0"))
+            .exec();
+        tela = std::make_unique<TF_PontoControleRastreabilidade1>(global);
+        tela->FormShow();
+    }
+
+    db::Connection &conexao() { return global.DBXConnection; }
+};
+
+std::unique_ptr<Planta> g_planta; // made in main, gone before the application
+
+Planta &planta()
+{
+    return *g_planta;
+}
+
+// Argument 0: the durability the connection was opened with; 1: no disk syncs.
+// The schema names are the code's own.
+void defineDurabilidade(const benchmark::State &state)
+{
+    static const QString original = [] {
+        QSqlQuery q(planta().conexao().database());
+        if (!q.exec(QStringLiteral("PRAGMA \"ZAMPO_PEC\".synchronous")) || !q.next())
+            qFatal("cannot read the sync mode");
+        return q.value(0).toString();
+    }();
+    const QString modo = state.range(0) == 0 ? original : QStringLiteral("OFF");
+    QStringList schemas = db::sqlite::schemaNames();
+    schemas << QStringLiteral("main");
+    for (const QString &schema : schemas) {
+        QSqlQuery q(planta().conexao().database());
+        if (!q.exec(QStringLiteral("PRAGMA \"%1\".synchronous = %2").arg(schema, modo)))
+            qFatal("cannot set the sync mode: %s", qPrintable(q.lastError().text()));
+    }
+}
+
+qint64 g_animal = 0;      // numbers the ear tags, so that no two confirmations read the same
+qint64 g_confirmados = 0; // confirmations that reported success
+
+// The screen as the readers and keys leave it for one untraced animal with a
+// reception-sex reason and one reason marked at the chute.
+void preencheAnimal(TF_PontoControleRastreabilidade1 &tela)
+{
+    controlpoint::TRegistroAbate &r = tela.RegistroAbate;
+    tela.operacaoTela.selecionouLoteAbate = true;
+    tela.operacaoTela.leuBrinco = true;
+    r.idLoteAbate = db::Value(kLote);
+    r.destino.siglaDestinoAbate = db::Value(QStringLiteral("UE"));
+    r.numeroBrinco = db::Value(QStringLiteral("%1%2").arg(kPrefixoBrinco).arg(++g_animal));
+    r.anomalias.sexoRecebimento.validar = r.anomalias.sexoRecebimento.desclassificado = true;
+    r.anomalias.desclassificadoCanaleta = true;
+    tela.dblkDesclassificacao->clear();
+    auto *item = new QListWidgetItem(QStringLiteral("TUBERC"), tela.dblkDesclassificacao);
+    item->setCheckState(Qt::Checked);
+    // The reading steps leave the disqualified fields painted; the message lines
+    // are cleared so that an earlier "CONFIRMADO!" is never taken for this one.
+    tela.PintaCamposAnomalia();
+    tela.lblMensagem->clear();
+    tela.lblMensagemTecnica->clear();
+}
+
+// One confirmation: every check, statement and the commit of btnConfirmaClick,
+// and the screen's next-animal step after it. Filling the records is not timed.
+void BM_Confirmacao(benchmark::State &state)
+{
+    defineDurabilidade(state);
+    TF_PontoControleRastreabilidade1 &tela = *planta().tela;
+    for (auto _ : state) {
+        state.PauseTiming();
+        preencheAnimal(tela);
+        state.ResumeTiming();
+        try {
+            tela.btnConfirmaClick();
+        } catch (const std::exception &e) {
+            state.SkipWithError((std::string("the confirmation raised: ") + e.what()).c_str());
+            break;
+        }
+        if (tela.lblMensagem->text() != QLatin1String("CONFIRMADO!") ||
+            !tela.lblMensagemTecnica->text().isEmpty()) {
+            state.SkipWithError(qPrintable(QStringLiteral("not confirmed: ") + tela.lblMensagem->text() +
+                                           QStringLiteral(" / ") + tela.lblMensagemTecnica->text()));
+            break;
+        }
+        ++g_confirmados;
+    }
+}
+BENCHMARK(BM_Confirmacao)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The floor: one registration row and three history rows in one write
+// transaction, through db::Query on the screen's connection. The rows go to the
+// day after the demo's date, so they never change the sequences the screen computes.
+void BM_TransacaoSimples(benchmark::State &state)
+{
+    defineDurabilidade(state);
+    db::Connection &c = planta().conexao();
+    static qint64 id = 900000000; // far above the plant's identifiers
+    const db::Value dia(QDateTime(kDataAbate.addDays(1), QTime(0, 0)));
+    for (auto _ : state) {
+        const qint64 registro = ++id;
+        db::Transaction t(c);
+        db::Query q(
+            c, QStringLiteral(
+                   "INSERT INTO ZAMPO_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, DATA_ABATE, CODIGO_EMPRESA, "
+                   "CRACHA, NUMERO_BRINCO, ID_DIA, ID_LOTE_ABATE, SEQUENCIA_ABATE, SEXO, ID_IDADE, "
+                   "IDADE_MESES, ID_RACA, RESULTADO_CLASSIFICACAO, MANUAL, ID_LINHA_ABATE, ID_ESPECIE, "
+                   "ID_RECEBIMENTO_GADO, TAG_RFID, ID_TIPIFICACAO, ID_QUALIDADE) VALUES "
+                   "(:ID_REGISTRO_ABATE, :DATA_ABATE, :CODIGO_EMPRESA, :CRACHA, :NUMERO_BRINCO, :ID_DIA, "
+                   ":ID_LOTE_ABATE, :SEQUENCIA_ABATE, :SEXO, :ID_IDADE, :IDADE_MESES, :ID_RACA, "
+                   ":RESULTADO_CLASSIFICACAO, :MANUAL, :ID_LINHA_ABATE, :ID_ESPECIE, "
+                   ":ID_RECEBIMENTO_GADO, :TAG_RFID, :ID_TIPIFICACAO, :ID_QUALIDADE)"));
+        q.bind(QStringLiteral("ID_REGISTRO_ABATE"), db::Value(registro));
+        q.bind(QStringLiteral("DATA_ABATE"), dia);
+        q.bind(QStringLiteral("CODIGO_EMPRESA"), db::Value(1));
+        q.bind(QStringLiteral("CRACHA"), db::Value());
+        q.bind(QStringLiteral("NUMERO_BRINCO"), db::Value(QStringLiteral("NR")));
+        q.bind(QStringLiteral("ID_DIA"), db::Value());
+        q.bind(QStringLiteral("ID_LOTE_ABATE"), db::Value(kLote));
+        q.bind(QStringLiteral("SEQUENCIA_ABATE"), db::Value(registro - 900000000));
+        q.bind(QStringLiteral("SEXO"), db::Value(QStringLiteral("M")));
+        q.bind(QStringLiteral("ID_IDADE"), db::Value(2));
+        q.bind(QStringLiteral("IDADE_MESES"), db::Value(30));
+        q.bind(QStringLiteral("ID_RACA"), db::Value());
+        q.bind(QStringLiteral("RESULTADO_CLASSIFICACAO"), db::Value(QStringLiteral("NR")));
+        q.bind(QStringLiteral("MANUAL"), db::Value(0));
+        q.bind(QStringLiteral("ID_LINHA_ABATE"), db::Value());
+        q.bind(QStringLiteral("ID_ESPECIE"), db::Value());
+        q.bind(QStringLiteral("ID_RECEBIMENTO_GADO"), db::Value());
+        q.bind(QStringLiteral("TAG_RFID"), db::Value());
+        q.bind(QStringLiteral("ID_TIPIFICACAO"), db::Value());
+        q.bind(QStringLiteral("ID_QUALIDADE"), db::Value());
+        q.exec();
+        static const char *const motivos[] = {"SEXO", "TUBERC", "IDADE"};
+        for (int i = 0; i < 3; ++i) {
+            db::Query h(c,
+                        QStringLiteral("INSERT INTO ZAMPO_PEC.HISTORICO_ANOMALIA (ID_HISTORICO_ANOMALIA, "
+                                       "ID_REGISTRO_ABATE, RESULTADO_CLASSIFICACAO, MOTIVO_DESCLASSIFICACAO, "
+                                       "PONTO_CONTROLE) VALUES (:ID_HISTORICO_ANOMALIA, :ID_REGISTRO_ABATE, "
+                                       "'NE', :MOTIVO_DESCLASSIFICACAO, 'CAL')"));
+            h.bind(QStringLiteral("ID_HISTORICO_ANOMALIA"), db::Value(registro * 4 + i));
+            h.bind(QStringLiteral("ID_REGISTRO_ABATE"), db::Value(registro));
+            h.bind(QStringLiteral("MOTIVO_DESCLASSIFICACAO"), db::Value(QString::fromLatin1(motivos[i])));
+            h.exec();
+        }
+        t.commit();
+    }
+}
+BENCHMARK(BM_TransacaoSimples)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Console output as usual, and each benchmark's time per iteration kept for the
+// ratio: the median when the runs are repeated, else the single run.
+class Relatorio : public benchmark::ConsoleReporter
+{
+public:
+    Relatorio() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.error_occurred)
+                continue;
+            const std::string nome = run.run_name.str();
+            const std::pair<double, double> tempo{run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medianas[nome] = tempo;
+            else if (run.run_type == Run::RT_Iteration)
+                tempos[nome] = tempo;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    std::optional<std::pair<double, double>> tempo(const std::string &nome) const
+    {
+        if (const auto m = medianas.find(nome); m != medianas.end())
+            return m->second;
+        if (const auto t = tempos.find(nome); t != tempos.end())
+            return t->second;
+        return std::nullopt;
+    }
+
+private:
+    std::map<std::string, std::pair<double, double>> tempos, medianas; // real, CPU
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("ZAMPO_COMPUTER_NAME", "ESTACAO-TESTE");
+    qunsetenv("ClientName");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    g_planta = std::make_unique<Planta>(); // built or copied before anything is timed
+    Relatorio relatorio;
+    benchmark::RunSpecifiedBenchmarks(&relatorio);
+    for (const char *arg : {"/0", "/1"}) {
+        const auto confirmacao = relatorio.tempo(std::string("BM_Confirmacao") + arg);
+        const auto simples = relatorio.tempo(std::string("BM_TransacaoSimples") + arg);
+        if (!confirmacao || !simples || simples->first <= 0 || simples->second <= 0)
+            continue;
+        std::printf("One confirmation against the bare transaction, %s: %.3f / %.3f ms real = %.2fx, "
+                    "%.3f / %.3f ms CPU = %.2fx\n",
+                    arg[1] == '0' ? "disk syncs as opened" : "no disk syncs", confirmacao->first,
+                    simples->first, confirmacao->first / simples->first, confirmacao->second, simples->second,
+                    confirmacao->second / simples->second);
+    }
+    // Every confirmation that reported success must have stored its registration.
+    int resultado = 0;
+    if (g_confirmados > 0) {
+        db::Query q(g_planta->conexao(),
+                    QStringLiteral(
+                        "SELECT COUNT(*) FROM ZAMPO_PEC.REGISTRO_ABATE WHERE NUMERO_BRINCO LIKE :PREFIXO"));
+        q.bind(QStringLiteral("PREFIXO"), db::Value(kPrefixoBrinco + QLatin1Char('%')));
+        const qint64 gravados = q.open().field(0).toInt64();
+        std::printf("%lld confirmations reported, %lld registrations stored\n",
+                    static_cast<long long>(g_confirmados), static_cast<long long>(gravados));
+        if (gravados != g_confirmados)
+            resultado = 1;
+    }
+    g_planta.reset();
+    benchmark::Shutdown();
+    return resultado;
+}
