@@ -8,6 +8,7 @@
 
 #include "db/CommonRoutines.h"
 #include "db/Error.h"
+#include "db/ReadGroup.h"
 #include "dialogs/TF_Aviso.h"
 
 #include <QApplication>
@@ -61,6 +62,7 @@ QString TF_PontoControleRastreabilidade1::NormalizaBrinco(const QString &texto)
 // names, the six digits when none; two DIAs of the same latest date stop the read.
 QString TF_PontoControleRastreabilidade1::numeroCurto(const QString &seisDigitos)
 {
+    const db::ReadGroup leitura(conexao());
     const db::ResultSet r = brinco14Digitos(conexao(), seisDigitos);
     if (!r.isEmpty()) {
         if (r.field(QStringLiteral("QTDE_DATA")).toInt64() > 1) {
@@ -87,6 +89,8 @@ QString TF_PontoControleRastreabilidade1::numeroCurto(const QString &seisDigitos
 
 void TF_PontoControleRastreabilidade1::LeBrinco(const QString &texto)
 {
+    // The read's dozen lookups share one read transaction.
+    const db::ReadGroup leitura(conexao());
     LimpaRegistroAnimal();
     pnlAguardandoBrinco->hide();
     if (!operacaoTela.selecionouLoteAbate)

@@ -27,10 +27,11 @@ namespace {
 void pintaAtalho(QLabel *rotulo, const QColor &cor)
 {
     // Restyling costs a re-polish: only when the colour changes.
-    if (!rotulo || rotulo->property("cor").toString() == cor.name())
+    if (!rotulo)
         return;
-    rotulo->setProperty("cor", cor.name());
-    rotulo->setStyleSheet(QStringLiteral("background-color: %1; color: black;").arg(cor.name()));
+    const QString estilo = QStringLiteral("background-color: %1; color: black;").arg(cor.name());
+    if (rotulo->styleSheet() != estilo)
+        rotulo->setStyleSheet(estilo);
 }
 
 const QColor kPrata(192, 192, 192);
@@ -224,9 +225,6 @@ void TF_PontoControleRastreabilidade1::ReiniciaPaineis()
 
 void TF_PontoControleRastreabilidade1::DestacaAtalhos()
 {
-    for (QLabel *l : {pnlAtalhoLote, pnlAtalhoBrinco, pnlAtalhoCracha, pnlAtalhoSexo, pnlAtalhoIdade,
-                      pnlAtalhoRaca, pnlAtalhoConfirma, pnlAtalhoGenero})
-        pintaAtalho(l, kPrata);
     QLabel *atual = nullptr;
     switch (operacaoTela.atalhoAcionado) {
     case atalho::InicioLote:
@@ -266,12 +264,19 @@ void TF_PontoControleRastreabilidade1::DestacaAtalhos()
             atual = pnlAtalhoConfirma;
         break;
     }
-    pintaAtalho(atual, corDestaque);
-    if (animalPronto()) {
-        for (QLabel *l : {pnlAtalhoConfirma, pnlAtalhoSexo, pnlAtalhoIdade, pnlAtalhoRaca, pnlAtalhoGenero,
-                          pnlAtalhoTipificacao, pnlAtalhoQualidade})
-            pintaAtalho(l, corDestaque);
-    }
+    QList<QLabel *> destacados{atual};
+    if (animalPronto())
+        destacados << pnlAtalhoConfirma << pnlAtalhoSexo << pnlAtalhoIdade << pnlAtalhoRaca << pnlAtalhoGenero
+                   << pnlAtalhoTipificacao << pnlAtalhoQualidade;
+    // Each label is painted once with its final colour: the ones of the steps
+    // go back to silver unless highlighted; the others keep theirs until
+    // highlighted.
+    for (QLabel *l : {pnlAtalhoLote, pnlAtalhoBrinco, pnlAtalhoCracha, pnlAtalhoSexo, pnlAtalhoIdade,
+                      pnlAtalhoRaca, pnlAtalhoConfirma, pnlAtalhoGenero})
+        if (!destacados.contains(l))
+            pintaAtalho(l, kPrata);
+    for (QLabel *l : std::as_const(destacados))
+        pintaAtalho(l, corDestaque);
 }
 
 bool TF_PontoControleRastreabilidade1::animalPronto() const

@@ -92,6 +92,7 @@ void Connection::close()
         QSqlDatabase::removeDatabase(m_qtName);
     }
     m_inTransaction = false;
+    m_inReadGroup = false;
 }
 
 std::shared_ptr<QSqlQuery> Connection::takeStatement(const QString &text)
@@ -147,6 +148,7 @@ void Connection::startTransaction()
 {
     if (m_inTransaction)
         throw DatabaseError(QStringLiteral("Já existe uma transação aberta nesta conexão."));
+    endReadGroup();
     runControl(*this, dialect().beginTransaction());
     m_inTransaction = true;
 }
@@ -165,6 +167,30 @@ void Connection::rollback()
         return;
     m_inTransaction = false;
     runControl(*this, QStringLiteral("ROLLBACK"));
+}
+
+bool Connection::beginReadGroup()
+{
+    if (m_inTransaction || m_inReadGroup || !isOpen())
+        return false;
+    runControl(*this, QStringLiteral("BEGIN"));
+    m_inReadGroup = true;
+    return true;
+}
+
+void Connection::endReadGroup()
+{
+    if (!m_inReadGroup)
+        return;
+    m_inReadGroup = false;
+    // A read group holds no changes of its own beyond the session's scratch
+    // lists, which would have been kept anyway: it always ends by committing.
+    // Should that fail, the rollback still releases the backend's locks.
+    try {
+        runControl(*this, QStringLiteral("COMMIT"));
+    } catch (const DatabaseError &) {
+        runControl(*this, QStringLiteral("ROLLBACK"));
+    }
 }
 
 void Connection::notifyStatement(const QString &statement) const

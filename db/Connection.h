@@ -61,6 +61,16 @@ public:
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
 
+    // A group of reads run as one read transaction, so that the backend takes
+    // its locks once for the group instead of once per statement, and the reads
+    // see one state of the data. Nothing happens when a transaction or a group
+    // is already open; a transaction started inside a group ends the group
+    // first. Use it through ReadGroup, which also ends it before a modal window
+    // waits for the operator.
+    bool beginReadGroup();
+    void endReadGroup();
+    bool inReadGroup() const { return m_inReadGroup; }
+
     // The server's clock. Tests fix it; otherwise the backend's own clock.
     void setFixedServerNow(std::optional<QDateTime> now) { m_fixedNow = std::move(now); }
     const std::optional<QDateTime> &fixedServerNow() const { return m_fixedNow; }
@@ -98,6 +108,7 @@ private:
     QMap<QString, QString> m_params; // upper-case names
     std::unique_ptr<Dialect> m_dialect;
     bool m_inTransaction = false;
+    bool m_inReadGroup = false;
     std::optional<QDateTime> m_fixedNow;
     Observer m_observer;
     SessionState m_session;

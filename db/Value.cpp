@@ -2,6 +2,7 @@
 
 #include "Error.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <cmath>
 #include <limits>
@@ -37,9 +38,34 @@ bool parseNumber(const QString &text, double &out)
     return ok;
 }
 
+// "yyyy-MM-dd HH:mm:ss", the form the database stores dates in, without the
+// general parser; an invalid result falls back to it.
+QDateTime parseStoredDateTime(const QString &t)
+{
+    if (t.size() != 19 || t[4] != QLatin1Char('-') || t[7] != QLatin1Char('-') || t[10] != QLatin1Char(' ') ||
+        t[13] != QLatin1Char(':') || t[16] != QLatin1Char(':'))
+        return {};
+    auto number = [&t](int from, int length) {
+        int v = 0;
+        for (int i = from; i < from + length; ++i) {
+            if (!t[i].isDigit())
+                return -1;
+            v = v * 10 + t[i].digitValue();
+        }
+        return v;
+    };
+    const int y = number(0, 4), mo = number(5, 2), d = number(8, 2);
+    const int h = number(11, 2), mi = number(14, 2), s = number(17, 2);
+    if (y < 1 || !QDate::isValid(y, mo, d) || !QTime::isValid(h, mi, s))
+        return {};
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+}
+
 QDateTime parseDateTime(const QString &text)
 {
     const QString t = text.trimmed();
+    if (const QDateTime d = parseStoredDateTime(t); d.isValid())
+        return d;
     static const char *formats[] = {
         "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
         "yyyy-MM-dd",          "dd/MM/yyyy HH:mm:ss",     "dd/MM/yyyy HH:mm",    "dd/MM/yyyy"};

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -16,6 +17,9 @@
 #include <QSqlResult>
 #include <limits>
 #include <sqlite3.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace db {
 
@@ -64,8 +68,27 @@ SqliteDialect::SqliteDialect()
         m_tables.insert(view.toUpper(), QStringLiteral("temp.") + view.section(QLatin1Char('.'), -1));
 }
 
+namespace {
+
+// Statements with a window, a sort or a union run over temporary tables whose
+// page caches SQLite allocates and frees at every run. With glibc's default
+// trim threshold that memory sits at the top of the heap and goes back to the
+// system each time, and the next statement asks for it again: an ear-tag read
+// by its short form spent two thirds of its time growing and shrinking the
+// heap. A higher threshold keeps a few megabytes in the process instead.
+void keepTransientMemory()
+{
+#ifdef __GLIBC__
+    static const bool done = [] { return mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024) == 1; }();
+    Q_UNUSED(done);
+#endif
+}
+
+} // namespace
+
 void SqliteDialect::openSession(Connection &c)
 {
+    keepTransientMemory();
     const QString folder = c.databaseText();
     if (folder.trimmed().isEmpty())
         throw DatabaseError(QStringLiteral("Banco de dados não informado (SERVER NAME vazio)."));
@@ -212,9 +235,19 @@ std::vector<ColumnType> SqliteDialect::columnTypes(QSqlQuery &query) const
         return types;
     const int count = sqlite3_column_count(stmt);
     types.reserve(count);
+    // The schema declares a few dozen distinct types; each is parsed once.
+    static QHash<QByteArray, ColumnType> parsed;
     for (int i = 0; i < count; ++i) {
         const char *declared = sqlite3_column_decltype(stmt, i);
-        types.push_back(declared ? parseDeclaredType(QString::fromUtf8(declared)) : ColumnType{});
+        if (!declared) {
+            types.push_back(ColumnType{});
+            continue;
+        }
+        const QByteArray key(declared);
+        auto it = parsed.constFind(key);
+        if (it == parsed.constEnd())
+            it = parsed.insert(key, parseDeclaredType(QString::fromUtf8(key)));
+        types.push_back(*it);
     }
     return types;
 }

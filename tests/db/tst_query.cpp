@@ -21,6 +21,8 @@ private Q_SLOTS:
     void typeMapping_data();
     void typeMapping();
     void datesRoundTrip();
+    void datesFromText_data();
+    void datesFromText();
     void transactionRollsBackAcrossSchemas();
     void transactionCommits();
     void oracleFunctions_data();
@@ -125,6 +127,35 @@ void TstQuery::datesRoundTrip()
     db::ResultSet r = q.open();
     QCOMPARE(r.rowCount(), 1);
     QCOMPARE(r.field("DT").toDateTime(), moment);
+}
+
+// Texts read as dates (the server clock, untyped columns): the stored form and
+// the others the plant types; an impossible date is an error, never a guess.
+void TstQuery::datesFromText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("expected");
+    const QDateTime none;
+    QTest::newRow("stored") << "2026-12-15 06:30:01" << QDateTime(QDate(2026, 12, 15), QTime(6, 30, 1));
+    QTest::newRow("stored, padded") << " 2026-12-15 23:59:59 " << QDateTime(QDate(2026, 12, 15), QTime(23, 59, 59));
+    QTest::newRow("leap day") << "2028-02-29 00:00:00" << QDateTime(QDate(2028, 2, 29), QTime(0, 0));
+    QTest::newRow("31 February") << "2026-02-31 00:00:00" << none;
+    QTest::newRow("hour 24") << "2026-12-15 24:00:00" << none;
+    QTest::newRow("sign in the year") << "-026-12-15 06:30:01" << none;
+    QTest::newRow("letters") << "2026-1a-15 06:30:01" << none;
+    QTest::newRow("milliseconds") << "2026-12-15 06:30:01.250" << QDateTime(QDate(2026, 12, 15), QTime(6, 30, 1, 250));
+    QTest::newRow("date only") << "2026-12-15" << QDateTime(QDate(2026, 12, 15), QTime(0, 0));
+    QTest::newRow("typed") << "15/12/2026 06:30:01" << QDateTime(QDate(2026, 12, 15), QTime(6, 30, 1));
+}
+
+void TstQuery::datesFromText()
+{
+    QFETCH(QString, text);
+    QFETCH(QDateTime, expected);
+    if (expected.isValid())
+        QCOMPARE(Value(text).toDateTime(), expected);
+    else
+        QVERIFY_THROWS_EXCEPTION(db::Error, Value(text).toDateTime());
 }
 
 void TstQuery::transactionRollsBackAcrossSchemas()
