@@ -194,6 +194,13 @@ public:
     void ImprimeEtiqueta();
     void B_SegundaViaClick();
     void B_UltimaEtiquetaClick();
+    // The label port of this screen ("Impressora"), and the graphic packages of
+    // its label layout ("Carregar GRF"); TelaImpressao.cpp.
+    void B_ImpressoraClick();
+    void B_CarregarGRFClick();
+    // The screen's Q_Grf: the packages its label layout FLayout_EXP_GRF needs.
+    // False when the query fails.
+    bool AbreQ_Grf();
     void btnLeitorRFIDClick();
     void TimerLimpaMensagemTimer();
 

@@ -452,6 +452,8 @@ void TF_PontoControleRastreabilidade1::montaBarraFerramentas()
     B_UltimaEtiqueta = addToolBarButton("B_UltimaEtiqueta", "Ultima Etiqueta", "Emitir Última Etiqueta", 4);
     B_Impressora = addToolBarButton("B_Impressora", "Impressora", "Configurar Impressora", 5);
     B_CarregarGRF = addToolBarButton("B_CarregarGRF", "Carregar GRF", "Carregar Arquivos GRF", 6);
+    connect(B_Impressora, &QToolButton::clicked, this, [this] { protege([this] { B_ImpressoraClick(); }); });
+    connect(B_CarregarGRF, &QToolButton::clicked, this, [this] { protege([this] { B_CarregarGRFClick(); }); });
     QFont pequena = B_Sair->font();
     pequena.setPixelSize(10);
     pequena.setBold(false);

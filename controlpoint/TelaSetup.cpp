@@ -92,8 +92,10 @@ void TF_PontoControleRastreabilidade1::FormShow()
         AcionaAtalho();
     }
     OrganizaPaineis();
+    // Without its graphic-package query the layout offers nothing to load; the
+    // toolbar is arranged after, so that a hidden button leaves no gap.
+    B_CarregarGRF->setVisible(AbreQ_Grf());
     ui::OrganizaToolBar(ToolBar1);
-    // The graphic-package query of the label layout comes with the graphic packages.
 }
 
 void TF_PontoControleRastreabilidade1::FormClose()

@@ -3,15 +3,23 @@
 // template-kind label layouts stored in ZAMPO_VEN.LAYOUT_EXP into printer code
 // (EtiquetaZPL.h, with its parameter list TParametrosEtiqueta.h), and the printer
 // port output every label leaves through, with the printer port file PORT.INI
-// (PortaImpressora.h; the default printer as a raw CUPS job, ImpressoraPadrao.h).
+// (PortaImpressora.h; the default printer as a raw CUPS job, ImpressoraPadrao.h);
+// the graphic packages loaded into the printer (PacotesGrf.h, the dialog
+// TF_ImpressaoGRF7.h) and the two port dialogs: the control point's label port
+// (TF_Impressora.h) and the graphic packages' port in PORT.INI (TF_PortaImpressao7.h).
 //
 // Who owns what: nothing is kept between calls. Each call creates and releases
 // its own statements on the connection it is given, and opens, writes and closes
-// its own output.
+// its own output; each dialog is created per use by the code that opens it and
+// works on the connection it is given, which it does not own.
 //
 // Threads: the user-interface thread, like every database routine of the library.
 
 #include "EtiquetaZPL.h"
 #include "ImpressoraPadrao.h"
+#include "PacotesGrf.h"
 #include "PortaImpressora.h"
+#include "TF_ImpressaoGRF7.h"
+#include "TF_Impressora.h"
+#include "TF_PortaImpressao7.h"
 #include "TParametrosEtiqueta.h"

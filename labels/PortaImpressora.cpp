@@ -78,12 +78,16 @@ void EnviaImpressora(const QString &texto, const QString &porta)
 {
     if (vazioParaImpressao(texto))
         return;
-    const QByteArray dados = texto.toUtf8() + QByteArrayLiteral("\r\n");
+    EnviaDadosImpressora(texto.toUtf8() + QByteArrayLiteral("\r\n"), porta, QStringLiteral("Etiqueta"));
+}
+
+void EnviaDadosImpressora(const QByteArray &dados, const QString &porta, const QString &titulo)
+{
     const db::Error erro(QStringLiteral("Problemas ao abrir conexão com a porta ") + porta +
                          QStringLiteral(" da impressora !"));
     if (porta == kPortaImpressoraPadrao) {
         try {
-            imprimeNaImpressoraPadrao(dados, QStringLiteral("Etiqueta"));
+            imprimeNaImpressoraPadrao(dados, titulo);
         } catch (const db::Error &) {
             throw erro;
         }

@@ -33,6 +33,10 @@ inline const QString kPortaImpressoraPadrao = QStringLiteral("TSPRN");
 // empty once blanks and control characters are trimmed opens nothing. Any failure
 // raises db::Error "Problemas ao abrir conexão com a porta <porta> da impressora !".
 void EnviaImpressora(const QString &texto, const QString &porta);
+// The same output for bytes already encoded, sent as they are (nothing appended,
+// an empty block still opens the port): `titulo` names the job on the default
+// printer. Failures raise the same db::Error as EnviaImpressora.
+void EnviaDadosImpressora(const QByteArray &dados, const QString &porta, const QString &titulo);
 
 // The path a named port is opened as: the Linux device of a Windows device name,
 // otherwise the name itself. Empty for "TSPRN".

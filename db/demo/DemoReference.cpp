@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 namespace demo {
@@ -283,26 +285,79 @@ QString zplLabel(int dotsPerMm)
     return z.join(QLatin1Char('\n'));
 }
 
-// A small monochrome graphic in the printer's download form (~DG): `rows` rows of
-// `bytesPerRow` bytes, drawn as a frame with a diagonal.
-QString grfFile(const QString &name, int bytesPerRow, int rows)
+// A monochrome graphic in the printer's download form (~DG): the name, the total
+// byte count, the bytes per row and the rows' bytes as one run of hexadecimal
+// digits (two per byte). Each text row is one picture row, '#' a printed dot;
+// rows are padded with blank dots to whole bytes.
+QString grfFile(const QString &name, const QStringList &picture)
 {
+    qsizetype width = 0;
+    for (const QString &row : picture)
+        width = std::max(width, row.size());
+    const qsizetype bytesPerRow = (width + 7) / 8;
     QString data;
-    for (int r = 0; r < rows; ++r) {
-        for (int b = 0; b < bytesPerRow; ++b) {
+    for (const QString &row : picture) {
+        for (qsizetype b = 0; b < bytesPerRow; ++b) {
             int byte = 0;
-            for (int bit = 0; bit < 8; ++bit) {
-                const int x = b * 8 + bit;
-                const bool on = r == 0 || r == rows - 1 || x == 0 || x == bytesPerRow * 8 - 1 ||
-                                x * rows == r * bytesPerRow * 8;
-                byte = byte << 1 | (on ? 1 : 0);
+            for (qsizetype bit = 0; bit < 8; ++bit) {
+                const qsizetype x = b * 8 + bit;
+                byte = byte << 1 | (x < row.size() && row.at(x) == QLatin1Char('#') ? 1 : 0);
             }
             data += QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
         }
-        data += QLatin1Char('\n');
     }
-    return QStringLiteral("~DGR:%1,%2,%3,\n").arg(name).arg(bytesPerRow * rows).arg(bytesPerRow) + data;
+    return QStringLiteral("~DGR:%1,%2,%3,%4")
+        .arg(name)
+        .arg(bytesPerRow * picture.size())
+        .arg(bytesPerRow)
+        .arg(data);
 }
+
+// A picture drawn by a rule on a grid of `width` x `height` dots.
+template <typename Rule> QStringList drawn(int width, int height, Rule dot)
+{
+    QStringList picture;
+    for (int y = 0; y < height; ++y) {
+        QString row;
+        for (int x = 0; x < width; ++x)
+            row += dot(x, y) ? QLatin1Char('#') : QLatin1Char('.');
+        picture << row;
+    }
+    return picture;
+}
+
+// The plant's logo: the letters FV in a frame; and its mark, a steer's head.
+const QStringList kLogo = {
+    "################################################",
+    "#..............................................#",
+    "#..##########.....###........###...............#",
+    "#..##########.....###........###...............#",
+    "#..###.............###......###................#",
+    "#..###.............###......###.....########...#",
+    "#..#########........###....###......#......#...#",
+    "#..#########........###....###......#.####.#...#",
+    "#..###...............###..###.......#.#..#.#...#",
+    "#..###...............###..###.......#.####.#...#",
+    "#..###................#####.........#......#...#",
+    "#..###................#####.........########...#",
+    "#..###.................###.....................#",
+    "#..............................................#",
+    "################################################",
+};
+const QStringList kCabeca = {
+    "##..................##",
+    ".##................##.",
+    "..###...######...###..",
+    "....####......####....",
+    ".....#..........#.....",
+    ".....#..##..##..#.....",
+    ".....#..........#.....",
+    "......#........#......",
+    "......#........#......",
+    ".......#......#.......",
+    ".......#.#..#.#.......",
+    "........######........",
+};
 
 void writeLayouts(Writer &w, const QDate &dataAbate)
 {
@@ -377,10 +432,21 @@ void writeLayouts(Writer &w, const QDate &dataAbate)
     Insert arquivo(
         w, "INSERT INTO ZAMPO_PCP.ARQUIVOS_GRF (ID_ARQUIVOS_GRF, ID_PACOTE_GRF, NOME_ARQUIVO, ARQUIVO) "
            "VALUES (?, ?, ?, ?)");
-    arquivo(1, 1, "LOGO.GRF", grfFile(QStringLiteral("LOGO.GRF"), 8, 24));
-    arquivo(2, 2, "SIF.GRF", grfFile(QStringLiteral("SIF.GRF"), 6, 32));
-    arquivo(3, 2, "BRASIL.GRF", grfFile(QStringLiteral("BRASIL.GRF"), 4, 16));
-    arquivo(4, 3, "FONTE.GRF", grfFile(QStringLiteral("FONTE.GRF"), 2, 8));
+    // The logo package holds the label's logo and the plant's mark; the seals are
+    // a round inspection seal and a flag's diamond; the old fonts a framed box.
+    arquivo(1, 1, "LOGO.GRF", grfFile(QStringLiteral("LOGO.GRF"), kLogo));
+    arquivo(2, 2, "SIF.GRF", grfFile(QStringLiteral("SIF.GRF"), drawn(40, 32, [](int x, int y) {
+                const int dx = 2 * x - 39, dy = 2 * y - 31, r = dx * dx + dy * dy;
+                return (r >= 26 * 26 && r <= 31 * 31) || (std::abs(dy) <= 2 && std::abs(dx) <= 20);
+            })));
+    arquivo(3, 2, "BRASIL.GRF", grfFile(QStringLiteral("BRASIL.GRF"), drawn(32, 16, [](int x, int y) {
+                return std::abs(2 * x - 31) * 8 + std::abs(2 * y - 15) * 16 <= 248 ||
+                       y == 0 || y == 15 || x == 0 || x == 31;
+            })));
+    arquivo(4, 3, "FONTE.GRF", grfFile(QStringLiteral("FONTE.GRF"), drawn(16, 8, [](int x, int y) {
+                return y == 0 || y == 7 || x == 0 || x == 15 || x * 8 == y * 16;
+            })));
+    arquivo(5, 1, "CABECA.GRF", grfFile(QStringLiteral("CABECA.GRF"), kCabeca));
     w.exec("INSERT INTO ZAMPO_VEN.LAYOUT_EXP_GRF (ID_LAYOUT_EXP, ID_PACOTE_GRF) VALUES (12, 1), (12, 2)");
 }
 

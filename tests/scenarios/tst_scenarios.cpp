@@ -11,6 +11,7 @@
 #include "host/Script.h"
 #include "host/ScriptRunner.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void threeAnimalsAreStoredInARow();
     void eachAnimalIsCorrelatedWithEcoTrace();
     void aConfirmedAnimalGetsItsLabelOnThePrinter();
+    void theLayoutsGraphicPackagesGoToAFilePort();
 
 private:
     struct Run
@@ -52,7 +54,8 @@ private:
     static QList<ScriptCommand> parse(const QString &script);
     static bool showAndActivate(FakeScreen &screen);
     static QString replay(FakeScreen &screen, const QString &script);
-    static Run runHost(const QStringList &arguments);
+    // `folder`: the host's current folder (empty: this test's own).
+    static Run runHost(const QStringList &arguments, const QString &folder = {});
 };
 
 QList<ScriptCommand> TstScenarios::parse(const QString &script)
@@ -83,9 +86,11 @@ QString TstScenarios::replay(FakeScreen &screen, const QString &script)
     return out;
 }
 
-TstScenarios::Run TstScenarios::runHost(const QStringList &arguments)
+TstScenarios::Run TstScenarios::runHost(const QStringList &arguments, const QString &folder)
 {
     QProcess process;
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
     process.start(QStringLiteral(ZAMPO_HOST_PATH), arguments);
     if (!process.waitForFinished(180000)) {
         process.kill();
@@ -547,6 +552,57 @@ void TstScenarios::aConfirmedAnimalGetsItsLabelOnThePrinter()
     const QByteArray zpl = impressora.dadosDoTrabalho(impressora.trabalhosImpressos().front());
     QVERIFY2(zpl.startsWith("^XA") && zpl.contains("^CI28"), zpl.constData());
     QVERIFY2(zpl.contains("0105502000020108"), zpl.constData());
+}
+
+void TstScenarios::theLayoutsGraphicPackagesGoToAFilePort()
+{
+    QTemporaryDir dir;
+    // The graphic packages' port, kept in the host's current folder: a file there.
+    {
+        QFile portIni(dir.filePath("PORT.INI"));
+        QVERIFY(portIni.open(QIODevice::WriteOnly));
+        portIni.write("[PORTA] zebra.prn");
+    }
+    const Run run = runHost({"--db", dir.filePath("planta"), "--create-demo", "--date", "15/12/2026",
+                             "--company", "1", "--station", "ESTACAO-TESTE", "--user", "operador",
+                             "--now", "15/12/2026 08:00:00", "--script",
+                             QStringLiteral(ZAMPO_SCENARIO_DIR "/carregar_grf.txt")},
+                            dir.path());
+    const QString report = run.out + QStringLiteral("\n--- stderr ---\n") + run.err;
+    QVERIFY2(run.exitCode == 0, qPrintable(report));
+    const QStringList expected{
+        "> click B_CarregarGRF",
+        "dialog: Impressão Etiquetas GRF | 3 rows -> ok",
+        "dialog: Confirmação | Deseja enviar os arquivos selecionados para a impressora ? -> yes",
+        "dialog: Informação | Registros Enviados com Sucesso! -> ok"};
+    const QStringList lines = run.out.split(QLatin1Char('\n'));
+    qsizetype at = 0;
+    for (const QString &e : expected) {
+        while (at < lines.size() && lines.at(at) != e)
+            ++at;
+        QVERIFY2(at < lines.size(), qPrintable(QStringLiteral("missing, or out of order: %1\n%2").arg(e, report)));
+    }
+    QVERIFY2(!run.out.contains(QLatin1String("answers never used")), qPrintable(report));
+
+    // The demo label layout needs the logo package (two graphics) and the seals (two).
+    db::Connection c;
+    c.setDatabase(dir.filePath("planta"));
+    c.open();
+    db::ResultSet r = db::Query(c, "SELECT NOME_ARQUIVO || '|' || DESCRICAO_PACOTE || '|' || DATA_IMPRESSAO || '|' || "
+                                   "USUARIO_IMPRESSAO || '|' || PORTA_IMPRESSAO "
+                                   "FROM ZAMPO_PCP.ARQUIVOS_GRF_IMPRESSAO ORDER BY NOME_ARQUIVO")
+                          .open();
+    QStringList rows;
+    for (; !r.eof(); r.next())
+        rows << r.field(0).toText();
+    const QString tail = QStringLiteral("|2026-12-15 08:00:00|OPERADOR|zebra.prn");
+    QCOMPARE(rows, (QStringList{"BRASIL.GRF|SELOS DE INSPEÇÃO" + tail, "CABECA.GRF|LOGOTIPO FRIGOVALE" + tail,
+                                "LOGO.GRF|LOGOTIPO FRIGOVALE" + tail, "SIF.GRF|SELOS DE INSPEÇÃO" + tail}));
+    // Each graphic is an output of its own: the file port holds the last one whole.
+    QFile port(dir.filePath("zebra.prn"));
+    QVERIFY(port.open(QIODevice::ReadOnly));
+    const QByteArray sent = port.readAll();
+    QVERIFY2(sent.startsWith("~DGR:") && sent.endsWith("\r\n") && sent.count("~DGR:") == 1, sent.constData());
 }
 
 QTEST_MAIN(TstScenarios)
