@@ -98,8 +98,9 @@ void EnviaArquivoGrf(const QString &arquivo, const QString &porta)
         EnviaDadosImpressora(dados, porta, QStringLiteral("Arquivo GRF"));
         return;
     }
-    // Nothing of a "PRN" send reaches a printer: the scratch file goes as soon as
-    // it is closed, also when it could not be written.
+    // "PRN" goes through the scratch file "etiqueta.txt" in the current folder,
+    // which is deleted once closed, and then to the standard printer device
+    // itself: a send recorded as done must have reached the printer.
     const QString caminho = arquivoEtiquetaPrn();
     const auto apaga = qScopeGuard([&caminho] { QFile::remove(caminho); });
     try {
@@ -108,6 +109,7 @@ void EnviaArquivoGrf(const QString &arquivo, const QString &porta)
         throw db::Error(QStringLiteral("Problemas ao abrir conexão com a porta ") + porta +
                         QStringLiteral(" da impressora !"));
     }
+    EnviaDadosImpressora(dados, porta, QStringLiteral("Arquivo GRF"));
 }
 
 void GravaArquivoGrfImpressao(db::Connection &c, const TArquivoGrfImpressao &linha)

@@ -90,6 +90,7 @@ private Q_SLOTS:
     void nadaSaiQuando_data();
     void nadaSaiQuando();
     void umaTransacaoAbertaNaoEConfirmada();
+    void falhaNaPortaParaOEnvio_data();
     void falhaNaPortaParaOEnvio();
     void tresArquivosSaoTresTrabalhosNaImpressoraPadrao();
     void sairEsvaziaALista99();
@@ -290,11 +291,13 @@ void TstImpressaoGrf::marcacoesSoEmMemoria()
 void TstImpressaoGrf::umArquivoPorSaidaEUmHistoricoPorArquivo_data()
 {
     QTest::addColumn<QString>("porta"); // "@" stands for the test's folder
-    QTest::addColumn<QString>("saida"); // the file left behind, empty for none
+    QTest::addColumn<QString>("saida"); // where the graphics arrive
     QTest::newRow("a file port") << "@/zebra.prn"
                                  << "@/zebra.prn";
-    QTest::newRow("PRN: the scratch file goes at once") << "PRN"
-                                                        << "";
+    // The standard printer device stands here as a file the test makes; the
+    // scratch file of "PRN" goes at once.
+    QTest::newRow("PRN: the standard printer device") << "PRN"
+                                                      << "@/lp0";
 }
 
 void TstImpressaoGrf::umArquivoPorSaidaEUmHistoricoPorArquivo()
@@ -303,6 +306,10 @@ void TstImpressaoGrf::umArquivoPorSaidaEUmHistoricoPorArquivo()
     QFETCH(QString, saida);
     porta.replace(QLatin1Char('@'), m_pastaTeste->path());
     saida.replace(QLatin1Char('@'), m_pastaTeste->path());
+    QFile dispositivo(pasta(QStringLiteral("lp0")));
+    QVERIFY(dispositivo.open(QIODevice::WriteOnly));
+    dispositivo.close();
+    const Ambiente lpt1("ZAMPO_DEVICE_LPT1", dispositivo.fileName());
     pacote(1, "LOGOTIPO", {" LOGO.GRF ", "SELO.GRF", "BOI.GRF"});
     pacote(2, "FONTES", {"FONTE.GRF"});
     layout(12, {1});
@@ -332,7 +339,7 @@ void TstImpressaoGrf::umArquivoPorSaidaEUmHistoricoPorArquivo()
     std::sort(esperado.begin(), esperado.end());
     QCOMPARE(gravado, esperado);
     QVERIFY(!QFile::exists(labels::arquivoEtiquetaPrn()));
-    if (!saida.isEmpty()) {
+    {
         // Each file is an output of its own: the port holds the last one whole.
         QFile f(saida);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -425,11 +432,21 @@ void TstImpressaoGrf::umaTransacaoAbertaNaoEConfirmada()
     m_c->rollback();
 }
 
+void TstImpressaoGrf::falhaNaPortaParaOEnvio_data()
+{
+    QTest::addColumn<QString>("porta"); // "@" stands for the test's folder
+    QTest::newRow("a file in a missing folder") << "@/nao-existe/zebra.prn";
+    // No standard printer device: the scratch file alone is no send.
+    QTest::newRow("PRN without its device") << "PRN";
+}
+
 void TstImpressaoGrf::falhaNaPortaParaOEnvio()
 {
+    QFETCH(QString, porta);
+    porta.replace(QLatin1Char('@'), m_pastaTeste->path());
+    const Ambiente lpt1("ZAMPO_DEVICE_LPT1", pasta(QStringLiteral("nao-existe/lp0")));
     pacote(1, "LOGOTIPO", {"LOGO.GRF"});
     layout(12, {1});
-    const QString porta = pasta(QStringLiteral("nao-existe/zebra.prn"));
     labels::TF_ImpressaoGRF7 dialogo(*m_c, nullptr, gravaPorta(porta));
     dialogo.show();
     RespostasDialogos respostas;
@@ -441,6 +458,7 @@ void TstImpressaoGrf::falhaNaPortaParaOEnvio()
                                          porta + QStringLiteral(" da impressora !")}));
     QVERIFY(dialogo.isVisible());
     QCOMPARE(historico(), QStringList{});
+    QVERIFY(!QFile::exists(labels::arquivoEtiquetaPrn()));
 }
 
 void TstImpressaoGrf::tresArquivosSaoTresTrabalhosNaImpressoraPadrao()
