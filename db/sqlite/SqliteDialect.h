@@ -28,6 +28,8 @@ public:
 
     QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString forUpdate() const override { return {}; }
+    // BEGIN IMMEDIATE has already taken the database's write lock.
+    void lockUntilCommit(Connection &, const QString &) const override {}
 
     // The declared type of a column, as written in the schema scripts.
     static ColumnType parseDeclaredType(const QString &declared);
