@@ -9,6 +9,13 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
+# A private PostgreSQL cluster on a Unix socket for the suites that also run on
+# the server (ctest label "postgres"); stopped and removed on every way out.
+pg_dir=$(mktemp -d "${TMPDIR:-/tmp}/zampo-pg.XXXXXX")
+trap 'bash tests/support/pg-cluster.sh stop "$pg_dir"; rm -rf "$pg_dir"' EXIT
+ZAMPO_TEST_PG=$(bash tests/support/pg-cluster.sh start "$pg_dir")
+export ZAMPO_TEST_PG
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"

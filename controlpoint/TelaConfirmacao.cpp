@@ -15,6 +15,7 @@
 
 #include "db/CommonRoutines.h"
 #include "db/Error.h"
+#include "db/SequenciaAbate.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -153,6 +154,12 @@ void TF_PontoControleRastreabilidade1::registraAnimal()
     TRegistroAbate &r = RegistroAbate;
     r.idRegistroAbate =
         numeroInteiro(static_cast<qint64>(db::ProximaSequencia(c, QStringLiteral("ZAMPO_PEC.SQ_REGISTRO_ABATE"))));
+    // The day's numbering is read and written in this transaction: no other
+    // workstation reads it until this one commits.
+    db::travaSequenciaAbate(c, dataAbate(),
+                            Parametros.tipo_sequencia_abate == "E"
+                                ? std::optional<double>(Parametros.defaultCompany.toDouble())
+                                : std::nullopt);
     CalculaSequenciaAbate();
 
     const TAnomalia &a = r.anomalias;

@@ -2,6 +2,8 @@
 
 #include "Error.h"
 #include "Platform.h"
+#include "postgres/PostgresDialect.h"
+#include "postgres/PostgresServer.h"
 #include "sqlite/SqliteDialect.h"
 
 #include <QAtomicInt>
@@ -13,15 +15,6 @@ namespace db {
 namespace {
 
 QAtomicInt connectionCounter;
-
-bool isPostgresText(const QString &database)
-{
-    const QString t = database.trimmed();
-    return t.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
-           t.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive) ||
-           t.contains(QLatin1String("dbname="), Qt::CaseInsensitive) ||
-           t.contains(QLatin1String("host="), Qt::CaseInsensitive);
-}
 
 } // namespace
 
@@ -61,11 +54,10 @@ void Connection::open()
 {
     if (isOpen())
         return;
-    if (isPostgresText(m_database))
-        throw DatabaseError(
-            QStringLiteral("Servidor PostgreSQL ainda não suportado nesta versão: use uma pasta de "
-                           "banco de dados SQLite."));
-    m_dialect = std::make_unique<SqliteDialect>();
+    if (postgres::isServerText(m_database))
+        m_dialect = std::make_unique<PostgresDialect>();
+    else
+        m_dialect = std::make_unique<SqliteDialect>();
     m_session = SessionState{};
     m_session.owner = this;
     if (!m_fixedNow && platform::fixedNow().isValid())
@@ -93,6 +85,13 @@ void Connection::close()
     }
     m_inTransaction = false;
     m_inReadGroup = false;
+}
+
+void Connection::setFixedServerNow(std::optional<QDateTime> now)
+{
+    m_fixedNow = std::move(now);
+    if (m_dialect && isOpen())
+        m_dialect->serverClockChanged(*this);
 }
 
 std::shared_ptr<QSqlQuery> Connection::takeStatement(const QString &text)
@@ -171,7 +170,7 @@ void Connection::rollback()
 
 bool Connection::beginReadGroup()
 {
-    if (m_inTransaction || m_inReadGroup || !isOpen())
+    if (m_inTransaction || m_inReadGroup || !isOpen() || !dialect().groupsReads())
         return false;
     runControl(*this, QStringLiteral("BEGIN"));
     m_inReadGroup = true;

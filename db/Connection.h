@@ -1,14 +1,14 @@
 #pragma once
 // One database connection of the library: the backend chosen from the
-// "SERVER NAME" text (an SQLite folder, or later a PostgreSQL server), the
+// "SERVER NAME" text (an SQLite folder, or a PostgreSQL server), the
 // connection parameters, transactions, and the session's clock.
 // Used only from the user-interface thread.
 
 #include "Dialect.h"
 
 #include <QDateTime>
-#include <QMap>
 #include <QHash>
+#include <QMap>
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
@@ -72,7 +72,7 @@ public:
     bool inReadGroup() const { return m_inReadGroup; }
 
     // The server's clock. Tests fix it; otherwise the backend's own clock.
-    void setFixedServerNow(std::optional<QDateTime> now) { m_fixedNow = std::move(now); }
+    void setFixedServerNow(std::optional<QDateTime> now);
     const std::optional<QDateTime> &fixedServerNow() const { return m_fixedNow; }
 
     // Observer of the statements run on this connection, as sent to the backend

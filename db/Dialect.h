@@ -47,6 +47,10 @@ public:
     // The database role step of the session set-up.
     virtual void setRole(Connection &connection, const QString &role, const QString &password) = 0;
 
+    // The connection's fixed server clock changed while the session is open
+    // (a backend that keeps the clock in the session applies it again).
+    virtual void serverClockChanged(Connection &connection) { Q_UNUSED(connection); }
+
     // --- SQL translation hooks (used by the statement parser) ---
 
     // A table or view reference, upper-cased and schema-qualified as written
@@ -57,16 +61,48 @@ public:
     virtual QString unitFunction(const QString &upperQualified) const = 0;
     // The expression that draws the next number of a sequence.
     virtual QString nextValue(const QString &upperSequence) const = 0;
+    // The whole statement after the names were rewritten (a backend whose DDL
+    // differs translates it here).
+    virtual QString finishStatement(const QString &text) const { return text; }
+    // A bare word of the suite's SQL the backend writes otherwise (SYSDATE, DUAL),
+    // upper-cased; an empty text keeps it.
+    virtual QString bareName(const QString &upperWord) const
+    {
+        Q_UNUSED(upperWord);
+        return {};
+    }
 
     // --- values across the driver ---
+    // A result column's name as the suite reads it (the server folds unquoted
+    // names to lower case where the suite's database folds them to upper case).
+    virtual QString columnName(const QString &driverName) const { return driverName; }
     virtual QVariant toDriver(const Value &value) const = 0;
     virtual std::vector<ColumnType> columnTypes(QSqlQuery &query) const = 0;
     virtual Value fromDriver(const QVariant &raw, const ColumnType &type) const = 0;
 
+    // Whether a statement text may be prepared (and kept) by the driver; one
+    // that may not runs directly and takes no parameters.
+    virtual bool canPrepare(const QString &text) const
+    {
+        Q_UNUSED(text);
+        return true;
+    }
+
     // The statement that opens a write transaction.
     virtual QString beginTransaction() const = 0;
+    // Whether the reads of one action are worth running as one read
+    // transaction (see Connection::beginReadGroup): true where every statement
+    // outside a transaction takes and drops file locks of its own. A server
+    // that aborts a transaction at its first failed statement gains little and
+    // would turn a swallowed error into failed reads after it.
+    virtual bool groupsReads() const { return false; }
     // Row locking appended to a SELECT inside a transaction.
     virtual QString forUpdate() const = 0;
+    // Holds, until the open transaction ends, the lock named by `key`: a second
+    // transaction asking for the same key waits for the first to end (or fails
+    // with the backend's lock time-out). Where a write transaction already holds
+    // the whole database (the embedded one) there is nothing more to take.
+    virtual void lockUntilCommit(Connection &connection, const QString &key) const = 0;
 };
 
 } // namespace db

@@ -113,6 +113,15 @@ public:
         : m_connection(c), m_text(text), m_statement(c.takeStatement(text))
     {
         c.notifyStatement(text);
+        if (!m_statement && !c.dialect().canPrepare(text)) {
+            if (!values.isEmpty())
+                throw Error(QStringLiteral("Este comando não aceita parâmetros: ") + text);
+            m_statement = std::make_shared<QSqlQuery>(c.database());
+            m_statement->setForwardOnly(true);
+            if (!m_statement->exec(text))
+                throw DatabaseError(m_statement->lastError().text());
+            return;
+        }
         if (!m_statement) {
             m_statement = std::make_shared<QSqlQuery>(c.database());
             m_statement->setForwardOnly(true);
@@ -156,7 +165,7 @@ ResultSet Query::open()
     result.m_types = dialect.columnTypes(q);
     const QSqlRecord record = q.record();
     for (int i = 0; i < record.count(); ++i)
-        result.m_columns << record.fieldName(i);
+        result.m_columns << dialect.columnName(record.fieldName(i));
     result.m_types.resize(result.m_columns.size());
     while (q.next()) {
         std::vector<Value> row;

@@ -1,6 +1,9 @@
 #include "Schema.h"
 
 #include "Error.h"
+#include "SchemaObjects.h"
+#include "postgres/PostgresSchema.h"
+#include "postgres/PostgresServer.h"
 #include "sqlite/SqliteFiles.h"
 
 #include <QDir>
@@ -15,6 +18,11 @@
 #include <sqlite3.h>
 
 namespace db::schema {
+
+using detail::Column;
+using detail::normalizedType;
+using detail::readResource;
+using detail::SchemaObjects;
 
 namespace {
 
@@ -93,13 +101,17 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
-QString readResource(const QString &path)
+} // namespace
+
+QString detail::readResource(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("O script %1 não faz parte da biblioteca.").arg(path));
     return QString::fromUtf8(f.readAll());
 }
+
+namespace {
 
 QString quoted(const QString &identifier)
 {
@@ -164,29 +176,6 @@ void moveFilesInto(const QString &built, const QString &folder)
     }
 }
 
-struct Column
-{
-    QString name;
-    QString type;
-    bool notNull = false;
-};
-
-struct SchemaObjects
-{
-    QStringList tables;                    // in script order
-    QHash<QString, QList<Column>> columns; // by upper-case table name
-    QStringList views;
-    QMap<QString, QString> indexes; // index -> its table
-    QStringList sequences;
-};
-
-QString normalizedType(const QString &type)
-{
-    QString t = type.toUpper();
-    t.remove(QLatin1Char(' '));
-    return t;
-}
-
 SchemaObjects readObjects(const Handle &handle, const QString &schemaName)
 {
     const QString what = QStringLiteral("Não foi possível ler o esquema %1").arg(schemaName);
@@ -222,8 +211,32 @@ SchemaObjects readObjects(const Handle &handle, const QString &schemaName)
     return objects;
 }
 
-void compareSchema(const QString &schemaName, const SchemaObjects &expected, const SchemaObjects &found,
-                   QStringList &problems)
+} // namespace
+
+QString detail::normalizedType(const QString &type)
+{
+    QString t = type.toUpper();
+    t.remove(QLatin1Char(' '));
+    // NUMBER(p,0) is NUMBER(p).
+    static const QRegularExpression zeroScale(QStringLiteral("^NUMBER\\((\\d+),0\\)$"));
+    t.replace(zeroScale, QStringLiteral("NUMBER(\\1)"));
+    return t;
+}
+
+QHash<QString, SchemaObjects> detail::expectedObjects()
+{
+    Handle expected(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE);
+    for (const QString &schemaName : sqlite::schemaNames())
+        expected.attach(QStringLiteral(":memory:"), schemaName);
+    runScripts(expected);
+    QHash<QString, SchemaObjects> objects;
+    for (const QString &schemaName : sqlite::schemaNames())
+        objects.insert(schemaName, readObjects(expected, schemaName));
+    return objects;
+}
+
+void detail::compareSchema(const QString &schemaName, const SchemaObjects &expected,
+                           const SchemaObjects &found, bool checkSequences, QStringList &problems)
 {
     for (const QString &table : expected.tables) {
         if (!found.columns.contains(table)) {
@@ -255,13 +268,15 @@ void compareSchema(const QString &schemaName, const SchemaObjects &expected, con
         if (!found.indexes.contains(it.key()) && found.columns.contains(it.value()))
             problems << QStringLiteral("O índice %1.%2 não existe.").arg(schemaName, it.key());
     }
-    if (found.columns.contains(QStringLiteral("SEQUENCIAS"))) {
+    if (checkSequences) {
         for (const QString &sequence : expected.sequences) {
             if (!found.sequences.contains(sequence))
                 problems << QStringLiteral("A sequência %1.%2 não existe.").arg(schemaName, sequence);
         }
     }
 }
+
+namespace {
 
 void checkVersion(const QString &folder, QStringList &problems)
 {
@@ -290,11 +305,15 @@ QString schemaScript(const QString &schema)
 
 bool databaseExists(const QString &folder)
 {
+    if (postgres::isServerText(folder))
+        return postgres::databaseExists(folder);
     return QFileInfo(sqlite::mainFile(folder)).isFile();
 }
 
 void createDatabase(const QString &folder)
 {
+    if (postgres::isServerText(folder))
+        return postgres::createDatabase(folder);
     const QString absolute = QDir(folder).absolutePath(); // also drops a trailing separator
     const QFileInfo target(absolute);
     if (databaseExists(absolute))
@@ -329,6 +348,8 @@ void createDatabase(const QString &folder)
 
 QStringList checkDatabase(const QString &folder)
 {
+    if (postgres::isServerText(folder))
+        return postgres::checkDatabase(folder);
     QStringList problems;
     if (!QFileInfo(folder).isDir())
         return {QStringLiteral("A pasta do banco de dados %1 não existe.").arg(folder)};
@@ -338,11 +359,7 @@ QStringList checkDatabase(const QString &folder)
         checkVersion(folder, problems);
 
     try {
-        Handle expected(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE);
-        for (const QString &schemaName : sqlite::schemaNames())
-            expected.attach(QStringLiteral(":memory:"), schemaName);
-        runScripts(expected);
-
+        const QHash<QString, SchemaObjects> expected = detail::expectedObjects();
         Handle found(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE);
         for (const QString &schemaName : sqlite::schemaNames()) {
             const QString file = sqlite::schemaFile(folder, schemaName);
@@ -352,8 +369,9 @@ QStringList checkDatabase(const QString &folder)
             }
             try {
                 found.attach(readOnlyUri(file), schemaName);
-                compareSchema(schemaName, readObjects(expected, schemaName), readObjects(found, schemaName),
-                              problems);
+                const SchemaObjects have = readObjects(found, schemaName);
+                detail::compareSchema(schemaName, expected.value(schemaName), have,
+                                      have.columns.contains(QStringLiteral("SEQUENCIAS")), problems);
             } catch (const Error &e) {
                 problems << QStringLiteral("O arquivo do esquema %1 não pôde ser lido (%2): %3")
                                 .arg(schemaName, file, e.message());

@@ -9,6 +9,10 @@
 // that read several schemas, which every session creates as TEMP views.
 // These routines open their own private handles on the files; they never touch
 // a db::Connection. Any thread, as long as no two calls work on one folder.
+//
+// Given a PostgreSQL server text instead of a folder (db/postgres/PostgresServer.h),
+// createDatabase, checkDatabase and databaseExists work on that server database
+// (db/postgres/PostgresSchema.h, db/schema/postgres/README.md).
 
 #include <QString>
 #include <QStringList>

@@ -162,6 +162,13 @@ ParsedSql parseSql(const QString &input, const Dialect *dialect)
                 out.text += QStringLiteral("FROM ");
             previousWord = parts.size() == 1 ? upper : QString();
 
+            if (parts.size() == 1) {
+                const QString word = dialect->bareName(upper);
+                if (!word.isEmpty()) {
+                    out.text += word;
+                    continue;
+                }
+            }
             if (parts.size() >= 2 && upper.endsWith(QLatin1String(".NEXTVAL"))) {
                 out.text += dialect->nextValue(upper.left(upper.size() - 8));
                 continue;
@@ -191,6 +198,8 @@ ParsedSql parseSql(const QString &input, const Dialect *dialect)
         out.text += c;
         ++i;
     }
+    if (dialect)
+        out.text = dialect->finishStatement(out.text);
     return out;
 }
 

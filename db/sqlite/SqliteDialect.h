@@ -27,7 +27,10 @@ public:
     Value fromDriver(const QVariant &raw, const ColumnType &type) const override;
 
     QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    bool groupsReads() const override { return true; }
     QString forUpdate() const override { return {}; }
+    // BEGIN IMMEDIATE has already taken the database's write lock.
+    void lockUntilCommit(Connection &, const QString &) const override {}
 
     // The declared type of a column, as written in the schema scripts.
     static ColumnType parseDeclaredType(const QString &declared);

@@ -20,6 +20,7 @@ class TstSession : public QObject
 private Q_SLOTS:
     void cleanup();
     void setUpRunsInOrder();
+    void passwordNeverReachesObserver();
     void company_data();
     void company();
     void badDatabaseLeavesConnectionClosed_data();
@@ -46,11 +47,32 @@ void TstSession::setUpRunsInOrder()
     global.DBXConnection.setParam("DEFAULT COMPANY", "1");
     global.DBXConnection.open();
 
-    const QStringList expected{"SET ROLE ZAMPO_USER", "SELECT ZAMPO_SET_NLS_PARAMETERS()",
-                               "SELECT ZAMPO_PKG_ZAMPO_SET_EMPRESA(?)"};
+    // On the server the role is a real SET ROLE and the units are functions of their schema.
+    const QStringList expected = testsupport::TestDatabase::onServer()
+                                     ? QStringList{"SET ROLE zampo_user", "SELECT zampo.set_nls_parameters()",
+                                                   "SELECT zampo.pkg_zampo_set_empresa(?)"}
+                                     : QStringList{"SET ROLE ZAMPO_USER", "SELECT ZAMPO_SET_NLS_PARAMETERS()",
+                                                   "SELECT ZAMPO_PKG_ZAMPO_SET_EMPRESA(?)"};
     QCOMPARE(statements.mid(statements.size() - 3), expected);
-    QVERIFY(global.DBXConnection.sessionState().nlsSet);
+    if (!testsupport::TestDatabase::onServer())
+        QVERIFY(global.DBXConnection.sessionState().nlsSet);
     QCOMPARE(db::EmpresaAtual(global.DBXConnection).toInt(), 1);
+}
+
+void TstSession::passwordNeverReachesObserver()
+{
+    testsupport::TestDatabase database;
+    db::TGlobal_Library global;
+    QStringList statements;
+    global.DBXConnection.setObserver([&](const QString &s) { statements << s; });
+    global.DBXConnection.setDatabase(database.folder());
+    global.DBXConnection.setPassword("s3nha-secreta");
+    global.DBXConnection.setParam("DEFAULT COMPANY", "1");
+    global.DBXConnection.open();
+    db::DataHoraServidor(global.DBXConnection);
+    QVERIFY(!statements.isEmpty());
+    for (const QString &s : std::as_const(statements))
+        QVERIFY2(!s.contains("s3nha"), qPrintable(s));
 }
 
 void TstSession::company_data()
@@ -86,7 +108,8 @@ void TstSession::company()
     if (present)
         global.DBXConnection.setParam("DEFAULT COMPANY", text);
     global.DBXConnection.open();
-    QCOMPARE(global.DBXConnection.sessionState().empresa, expected);
+    if (!testsupport::TestDatabase::onServer()) // the server keeps the company itself
+        QCOMPARE(global.DBXConnection.sessionState().empresa, expected);
     QCOMPARE(db::EmpresaAtual(global.DBXConnection).toDouble(), expected);
 }
 
@@ -94,6 +117,13 @@ void TstSession::badDatabaseLeavesConnectionClosed_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("empty name") << "empty";
+    if (testsupport::TestDatabase::onServer()) {
+        QTest::newRow("database without the suite's schema") << "foreign";
+        QTest::newRow("no server at that address") << "noserver";
+        QTest::newRow("malformed server text") << "malformed";
+        QTest::newRow("login not a member of the session role") << "notmember";
+        return;
+    }
     QTest::newRow("folder does not exist") << "missing";
     QTest::newRow("folder is not a database") << "junk";
     QTest::newRow("main file is not SQLite") << "garbage";
@@ -120,9 +150,40 @@ void TstSession::badDatabaseLeavesConnectionClosed()
         testsupport::copyFolder(testsupport::TestDatabase().folder(), folder);
         QVERIFY(QFile::remove(folder + "/ZAMPO_PEC.sqlite"));
     }
+    std::unique_ptr<testsupport::TestDatabase> server;
+    QString login;
+    if (kind == "foreign") {
+        server = std::make_unique<testsupport::TestDatabase>();
+        server->execOnServer("DROP SCHEMA zampo CASCADE");
+        folder = server->folder();
+    } else if (kind == "noserver") {
+        folder = "host=" + dir.path() + " port=5432 dbname=zampo";
+    } else if (kind == "malformed") {
+        folder = "host=/tmp dbname='zampo";
+    } else if (kind == "notmember") {
+        server = std::make_unique<testsupport::TestDatabase>();
+        server->execOnServer(
+            "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'zampo_teste_login') "
+            "THEN CREATE ROLE zampo_teste_login LOGIN; END IF; END $$");
+        folder = server->folder();
+        login = "zampo_teste_login";
+    }
     db::TGlobal_Library global;
     global.DBXConnection.setDatabase(folder);
-    QVERIFY_THROWS_EXCEPTION(db::DatabaseError, global.DBXConnection.open());
+    global.DBXConnection.setUserName(login);
+    if (kind == "malformed") {
+        QVERIFY_THROWS_EXCEPTION(db::Error, global.DBXConnection.open());
+    } else if (kind == "notmember") {
+        // Refused by the role step itself, with the server's own words.
+        try {
+            global.DBXConnection.open();
+            QFAIL("a login outside the session role was let in");
+        } catch (const db::DatabaseError &e) {
+            QVERIFY2(e.message().contains("permission denied to set role"), qPrintable(e.message()));
+        }
+    } else {
+        QVERIFY_THROWS_EXCEPTION(db::DatabaseError, global.DBXConnection.open());
+    }
     QVERIFY(!global.DBXConnection.isOpen());
     // Nothing was created in its place.
     if (kind == "missing")

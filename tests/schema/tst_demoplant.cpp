@@ -276,8 +276,11 @@ void TstDemoPlant::specialCases_data()
         << "SELECT SUM(FAIXA1_M + FAIXA1_F + FAIXA2_M + FAIXA2_F + FAIXA3_M + FAIXA3_F + FAIXA4_M + FAIXA4_F "
            "+ FAIXA5_M + FAIXA5_F) FROM ZAMPO_PEC.GTA WHERE ID_RECEBIMENTO_GADO IN (50002, 50003)"
         << qint64(30);
+    // On the server the sequence is a real one, set from the plant's last number.
     QTest::newRow("sequências seguem as linhas")
-        << "SELECT VALOR FROM ZAMPO_PEC.SEQUENCIAS WHERE NOME = 'SQ_REGISTRO_ABATE'"
+        << (testsupport::TestDatabase::onServer()
+                ? QStringLiteral("SELECT last_value FROM ZAMPO_PEC.SQ_REGISTRO_ABATE")
+                : QStringLiteral("SELECT VALOR FROM ZAMPO_PEC.SEQUENCIAS WHERE NOME = 'SQ_REGISTRO_ABATE'"))
         << qint64(kRegistrosDoDia);
 }
 

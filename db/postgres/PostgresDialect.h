@@ -1,0 +1,57 @@
+#pragma once
+// The PostgreSQL server: one database holding the suite's schemas as real
+// schemas of the same names (zampo, zampo_pec, ...), their sequences, views and
+// stored units as functions (schema.pkg_unit). The session keeps the company
+// and the fixed server clock as settings ("zampo.empresa", "zampo.agora") and
+// its own TEMP table for the scratch value lists. See db/schema/postgres/README.md.
+
+#include "../Dialect.h"
+
+#include <QSet>
+
+namespace db {
+
+class PostgresDialect : public Dialect
+{
+public:
+    PostgresDialect();
+
+    QString name() const override { return QStringLiteral("postgres"); }
+    void openSession(Connection &connection) override;
+    // A real SET ROLE: the login must be a member of the role. The role's own
+    // password is not used by the server (membership is the right).
+    void setRole(Connection &connection, const QString &role, const QString &password) override;
+    void serverClockChanged(Connection &connection) override;
+
+    QString tableName(const QString &upperQualified) const override;
+    QString unitFunction(const QString &upperQualified) const override;
+    QString nextValue(const QString &upperSequence) const override;
+    QString bareName(const QString &upperWord) const override;
+    // CREATE TABLE with the suite's Oracle column types gets the server's.
+    QString finishStatement(const QString &text) const override;
+
+    // Unquoted names come back upper case, as the suite's SQL expects them
+    // ("EMPRESA" for "SELECT 1 empresa"); a quoted name with capitals keeps its case.
+    QString columnName(const QString &driverName) const override;
+    QVariant toDriver(const Value &value) const override;
+    std::vector<ColumnType> columnTypes(QSqlQuery &query) const override;
+    Value fromDriver(const QVariant &raw, const ColumnType &type) const override;
+
+    // The server prepares only queries and row changes (not DDL or SET).
+    bool canPrepare(const QString &text) const override;
+    QString beginTransaction() const override { return QStringLiteral("BEGIN"); }
+    QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
+    // A transaction-level advisory lock on a 64-bit hash of the key.
+    void lockUntilCommit(Connection &connection, const QString &key) const override;
+
+    // The function a stored unit's qualified name becomes ("ZAMPO.PKG_ZAMPO.GET_EMPRESA"
+    // -> "zampo.pkg_zampo_get_empresa"); used by the schema tool as well.
+    static QString functionName(const QString &upperQualified);
+    // The column type of a result field, from the server's type and modifier.
+    static ColumnType typeOf(int typeOid, int length, int precision);
+
+private:
+    QSet<QString> m_units;
+};
+
+} // namespace db
