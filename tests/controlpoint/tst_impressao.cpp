@@ -118,7 +118,11 @@ void TstImpressao::carregarGrfNuncaNoMeioDeUmaGravacao()
 
 void TstImpressao::carregarGrfEscondidoSemAConsulta()
 {
-    sql("DROP TABLE ZAMPO_VEN.LAYOUT_EXP_GRF");
+    // Dropping a table takes its owner: on the server, not the session's role.
+    if (testsupport::TestDatabase::onServer())
+        m_db->execOnServer(QStringLiteral("DROP TABLE zampo_ven.layout_exp_grf"));
+    else
+        sql("DROP TABLE ZAMPO_VEN.LAYOUT_EXP_GRF");
     Tela &tela = abre();
     QVERIFY(!tela.B_CarregarGRF->isVisibleTo(&tela));
     QVERIFY(tela.SpeedButton2->isVisibleTo(&tela));
