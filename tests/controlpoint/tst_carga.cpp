@@ -70,11 +70,14 @@ void TstCarga::verificaIntegridade()
 
 void TstCarga::quatroEstacoesSemSequenciaRepetida()
 {
-    const int cada = 60;
+    // ZAMPO_CARGA_CONFIRMACOES runs the full load (1,000 each) by hand.
+    const int cada = qEnvironmentVariableIntValue("ZAMPO_CARGA_CONFIRMACOES") > 0
+                         ? qEnvironmentVariableIntValue("ZAMPO_CARGA_CONFIRMACOES")
+                         : 60;
     for (int i = 1; i <= 4; ++i)
         estacao(QStringLiteral("EST%1").arg(i), cada);
     for (auto &p : m_processos) {
-        QVERIFY(p->waitForFinished(240000));
+        QVERIFY(p->waitForFinished(-1));
         const QString saida = QString::fromLocal8Bit(p->readAll());
         QVERIFY2(p->exitCode() == 0 && saida.contains(QStringLiteral("ok %1 ").arg(cada)), qPrintable(saida));
         qInfo("%s", qPrintable(saida.trimmed().section(QLatin1Char('\n'), -1)));
