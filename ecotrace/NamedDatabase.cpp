@@ -3,6 +3,7 @@
 #include "db/Error.h"
 #include "db/GlobalLibrary.h"
 #include "db/Settings.h"
+#include "db/postgres/PostgresServer.h"
 #include "db/sqlite/SqliteFiles.h"
 
 #include <QDir>
@@ -57,7 +58,7 @@ NamedDatabase resolveNamedDatabase(const QString &name)
             return NamedDatabase{main.databaseText(), main.userName(), main.password(), main.params()};
     }
 
-    if (isDatabaseFolder(trimmed))
+    if (isDatabaseFolder(trimmed) || db::postgres::isServerText(trimmed))
         return NamedDatabase{trimmed, {}, {}, {}};
 
     throw db::Error(QStringLiteral("Banco de dados \"%1\" não configurado.").arg(trimmed));

@@ -71,6 +71,7 @@ private Q_SLOTS:
 
     void bancoNomeado_data();
     void bancoNomeado();
+    void servidorNomeadoPeloProprioTexto();
     void bancoNomeadoDesconhecido();
 
 private:
@@ -347,6 +348,16 @@ void TstRecursosApi::bancoNomeado_data()
     QTest::newRow("pasta do banco") << QStringLiteral("pasta");
     QTest::newRow("configuração") << QStringLiteral("configuracao");
     QTest::newRow("nome da pasta da conexão principal") << QStringLiteral("principal");
+}
+
+// A server text names its database by itself, as a folder does; it never
+// reaches the "not configured" message, which would show its password.
+void TstRecursosApi::servidorNomeadoPeloProprioTexto()
+{
+    const QString texto = QStringLiteral("postgresql://operador:segredo@/zampo?host=/run/zampo");
+    QCOMPARE(ecotrace::resolveNamedDatabase(texto).database, texto);
+    QCOMPARE(ecotrace::resolveNamedDatabase(QStringLiteral(" host=/run/zampo dbname=zampo ")).database,
+             QStringLiteral("host=/run/zampo dbname=zampo"));
 }
 
 void TstRecursosApi::bancoNomeado()
