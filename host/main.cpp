@@ -10,6 +10,8 @@
 #include "db/Error.h"
 #include "db/Schema.h"
 #include "db/demo/DemoPlant.h"
+#include "db/postgres/PostgresCopy.h"
+#include "db/postgres/PostgresServer.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -19,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 #include <QWidget>
@@ -271,6 +274,9 @@ int main(int argc, char **argv)
         ownApp = std::make_unique<QApplication>(g_argc, g_argv);
     }
 
+    // What the messages show of the database: a server text without its password.
+    const bool servidor = db::postgres::isServerText(database);
+    const QString nomeBanco = servidor ? db::postgres::parseServerText(database).display() : database;
     try {
         if (parser.isSet(createDbOpt) || parser.isSet(checkDbOpt) || parser.isSet(createDemoOpt)) {
             if (database.isEmpty()) {
@@ -280,7 +286,7 @@ int main(int argc, char **argv)
         }
         if (parser.isSet(createDbOpt)) {
             withCoreApplication([&] { db::schema::createDatabase(database); });
-            say(QStringLiteral("banco criado em %1").arg(database));
+            say(QStringLiteral("banco criado em %1").arg(nomeBanco));
             return 0;
         }
         if (parser.isSet(checkDbOpt)) {
@@ -290,12 +296,12 @@ int main(int argc, char **argv)
                 std::fprintf(stdout, "%s\n", p.toLocal8Bit().constData());
             if (problems.isEmpty())
                 std::fprintf(stdout, "Banco %s conferido: sem problemas.\n",
-                             database.toLocal8Bit().constData());
+                             nomeBanco.toLocal8Bit().constData());
             return problems.isEmpty() ? 0 : 1;
         }
         if (parser.isSet(createDemoOpt)) {
             if (db::schema::databaseExists(database)) {
-                say(QStringLiteral("a pasta %1 já contém um banco; mantido como está").arg(database));
+                say(QStringLiteral("%1 já contém um banco; mantido como está").arg(nomeBanco));
             } else {
                 demo::Options options;
                 if (now.isValid())
@@ -314,9 +320,23 @@ int main(int argc, char **argv)
                     options.ecotrace = true;
                     options.ecotraceUrl = parser.value(ecotraceOpt);
                 }
-                withCoreApplication([&] { demo::createDemoPlant(database, options); });
+                withCoreApplication([&] {
+                    if (!servidor) {
+                        demo::createDemoPlant(database, options);
+                        return;
+                    }
+                    // On a server the plant is built in a scratch folder and copied
+                    // into a database the schema tool creates.
+                    QTemporaryDir rascunho;
+                    if (!rascunho.isValid())
+                        throw db::Error(QStringLiteral("pasta temporária indisponível: ") + rascunho.errorString());
+                    const QString pasta = rascunho.filePath(QStringLiteral("planta"));
+                    demo::createDemoPlant(pasta, options);
+                    db::schema::createDatabase(database);
+                    db::postgres::copyFolderToServer(pasta, database);
+                });
                 say(QStringLiteral("planta de demonstração criada em %1 para %2")
-                        .arg(database, options.dataAbate.toString(QStringLiteral("dd/MM/yyyy"))));
+                        .arg(nomeBanco, options.dataAbate.toString(QStringLiteral("dd/MM/yyyy"))));
             }
         }
     } catch (const std::exception &e) {
