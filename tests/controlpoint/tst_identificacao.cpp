@@ -37,6 +37,7 @@ private Q_SLOTS:
 
     void leituraDoBrinco_data();
     void leituraDoBrinco();
+    void atalhosDestacadosAposALeitura();
     void jaLido_data();
     void jaLido();
     void numeroCurtoAmbiguoAvisaEPara();
@@ -91,6 +92,42 @@ void TstIdentificacao::initTestCase()
 
 
 
+
+// The shortcut labels show where the operator is: the next step, and every
+// field still open once the animal can be confirmed; the others stay silver.
+void TstIdentificacao::atalhosDestacadosAposALeitura()
+{
+    Tela &tela = abreComLote();
+    const auto cor = [](QLabel *rotulo) {
+        const QString estilo = rotulo->styleSheet();
+        return estilo.section(QStringLiteral("background-color: "), 1).section(QLatin1Char(';'), 0, 0);
+    };
+    const QString destaque = Tela::corDestaque.name(), prata = QColor(192, 192, 192).name();
+    QCOMPARE(cor(tela.pnlAtalhoBrinco), destaque);
+    for (QLabel *l : {tela.pnlAtalhoLote, tela.pnlAtalhoConfirma, tela.pnlAtalhoSexo})
+        QCOMPARE(cor(l), prata);
+
+    le(telademo::kBrincoOk);
+    QVERIFY(tela.operacaoTela.leuBrinco);
+    // This workstation reads the badge next; the animal is not ready yet.
+    QCOMPARE(cor(tela.pnlAtalhoCracha), destaque);
+    for (QLabel *l : {tela.pnlAtalhoBrinco, tela.pnlAtalhoConfirma, tela.pnlAtalhoSexo})
+        QCOMPARE(cor(l), prata);
+
+    le(QStringLiteral("4711"));
+    QVERIFY(tela.operacaoTela.leuCracha);
+    for (QLabel *l : {tela.pnlAtalhoConfirma, tela.pnlAtalhoSexo, tela.pnlAtalhoIdade, tela.pnlAtalhoRaca})
+        QCOMPARE(cor(l), destaque);
+    QCOMPARE(cor(tela.pnlAtalhoLote), prata);
+
+    // Back to waiting for the next ear tag: the open fields go silver again.
+    tela.defineAtalho(113);
+    tela.RegistroAbate.quantidadeCbAbatidaLote = tela.RegistroAbate.quantidadeCbLote;
+    tela.DestacaAtalhos();
+    for (QLabel *l : {tela.pnlAtalhoConfirma, tela.pnlAtalhoSexo, tela.pnlAtalhoIdade})
+        QCOMPARE(cor(l), prata);
+    QCOMPARE(cor(tela.pnlAtalhoBrinco), destaque);
+}
 
 void TstIdentificacao::leituraDoBrinco_data()
 {
