@@ -76,7 +76,21 @@ public:
     // A result column's name as the suite reads it (the server folds unquoted
     // names to lower case where the suite's database folds them to upper case).
     virtual QString columnName(const QString &driverName) const { return driverName; }
-    virtual QVariant toDriver(const Value &value) const = 0;
+    // A bound value: dates as the stored text without a zone (both databases
+    // read it as the local time the statement compares it with), Booleans as 0/1.
+    virtual QVariant toDriver(const Value &value) const
+    {
+        switch (value.kind()) {
+        case Value::Kind::Null:
+            return {};
+        case Value::Kind::Bool:
+            return value.toBool() ? 1 : 0;
+        case Value::Kind::DateTime:
+            return storedDateTimeText(value.toDateTime());
+        default:
+            return value.toVariant();
+        }
+    }
     virtual std::vector<ColumnType> columnTypes(QSqlQuery &query) const = 0;
     virtual Value fromDriver(const QVariant &raw, const ColumnType &type) const = 0;
 

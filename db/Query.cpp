@@ -75,14 +75,15 @@ namespace {
 // Statements are parsed once per text; the screens run the same few texts again and again.
 const ParsedSql &parsedFor(const QString &sql, const Dialect &dialect)
 {
-    static QHash<QString, ParsedSql> cache;
-    const QString key = dialect.name() + QLatin1Char('\x1f') + sql;
-    auto it = cache.constFind(key);
+    // One cache per backend, keyed by the text itself: no key is built per run.
+    static QHash<QString, QHash<QString, ParsedSql>> caches;
+    QHash<QString, ParsedSql> &cache = caches[dialect.name()];
+    auto it = cache.constFind(sql);
     if (it != cache.constEnd())
         return *it;
     if (cache.size() > 2000)
         cache.clear();
-    return *cache.insert(key, parseSql(sql, &dialect));
+    return *cache.insert(sql, parseSql(sql, &dialect));
 }
 
 } // namespace

@@ -79,6 +79,34 @@ QDateTime parseDateTime(const QString &text)
 
 } // namespace
 
+QString storedDateTimeText(const QDateTime &value)
+{
+    if (!value.isValid())
+        return {};
+    const QDate d = value.date();
+    const QTime t = value.time();
+    const int year = d.year();
+    if (year < 1 || year > 9999)
+        return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    char16_t text[19];
+    auto put = [&text](int at, int v, int digits) {
+        for (int i = at + digits - 1; i >= at; --i, v /= 10)
+            text[i] = char16_t(u'0' + v % 10);
+    };
+    put(0, year, 4);
+    text[4] = u'-';
+    put(5, d.month(), 2);
+    text[7] = u'-';
+    put(8, d.day(), 2);
+    text[10] = u' ';
+    put(11, t.hour(), 2);
+    text[13] = u':';
+    put(14, t.minute(), 2);
+    text[16] = u':';
+    put(17, t.second(), 2);
+    return QString(reinterpret_cast<const QChar *>(text), 19);
+}
+
 bool Value::isNumber() const
 {
     switch (kind()) {

@@ -67,6 +67,11 @@ private:
     std::variant<std::monostate, bool, qint32, qint64, double, QString, QDateTime> m_v;
 };
 
+// A date and time in the form the database stores and compares them,
+// "yyyy-MM-dd HH:mm:ss" (empty for an invalid one). Written by hand: it runs for
+// every date bound to a statement.
+QString storedDateTimeText(const QDateTime &value);
+
 // The library's short date format, used wherever a date becomes text without an
 // explicit format; the plug-in sets "dd/MM/yyyy" when it loads.
 void setShortDateFormat(const QString &format);

@@ -398,21 +398,6 @@ QString PostgresDialect::columnName(const QString &driverName) const
     return driverName.toUpper();
 }
 
-QVariant PostgresDialect::toDriver(const Value &value) const
-{
-    switch (value.kind()) {
-    case Value::Kind::Null:
-        return {};
-    case Value::Kind::Bool:
-        return value.toBool() ? 1 : 0;
-    case Value::Kind::DateTime:
-        // As text without a zone: the server reads it as the timestamp the
-        // statement compares it with, in the plant's local time.
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    default:
-        return value.toVariant();
-    }
-}
 
 ColumnType PostgresDialect::typeOf(int typeOid, int length, int precision)
 {

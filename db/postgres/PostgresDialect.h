@@ -33,7 +33,6 @@ public:
     // Unquoted names come back upper case, as the suite's SQL expects them
     // ("EMPRESA" for "SELECT 1 empresa"); a quoted name with capitals keeps its case.
     QString columnName(const QString &driverName) const override;
-    QVariant toDriver(const Value &value) const override;
     std::vector<ColumnType> columnTypes(QSqlQuery &query) const override;
     Value fromDriver(const QVariant &raw, const ColumnType &type) const override;
 

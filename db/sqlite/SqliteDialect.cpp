@@ -181,19 +181,6 @@ QString SqliteDialect::nextValue(const QString &upperSequence) const
     return QStringLiteral("ZAMPO_NEXTVAL('") + quoted + QStringLiteral("')");
 }
 
-QVariant SqliteDialect::toDriver(const Value &value) const
-{
-    switch (value.kind()) {
-    case Value::Kind::Null:
-        return {};
-    case Value::Kind::Bool:
-        return value.toBool() ? 1 : 0;
-    case Value::Kind::DateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    default:
-        return value.toVariant();
-    }
-}
 
 ColumnType SqliteDialect::parseDeclaredType(const QString &declared)
 {

@@ -22,7 +22,6 @@ public:
     QString unitFunction(const QString &upperQualified) const override;
     QString nextValue(const QString &upperSequence) const override;
 
-    QVariant toDriver(const Value &value) const override;
     std::vector<ColumnType> columnTypes(QSqlQuery &query) const override;
     Value fromDriver(const QVariant &raw, const ColumnType &type) const override;
 

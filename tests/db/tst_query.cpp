@@ -23,6 +23,8 @@ private Q_SLOTS:
     void datesRoundTrip();
     void datesFromText_data();
     void datesFromText();
+    void datesToStoredText_data();
+    void datesToStoredText();
     void transactionRollsBackAcrossSchemas();
     void transactionCommits();
     void oracleFunctions_data();
@@ -156,6 +158,28 @@ void TstQuery::datesFromText()
         QCOMPARE(Value(text).toDateTime(), expected);
     else
         QVERIFY_THROWS_EXCEPTION(db::Error, Value(text).toDateTime());
+}
+
+// Dates bound to a statement: the stored form, whatever the date's time spec
+// (the slaughter date is a UTC midnight), milliseconds dropped, short years padded.
+void TstQuery::datesToStoredText_data()
+{
+    QTest::addColumn<QDateTime>("moment");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("local") << QDateTime(QDate(2026, 12, 15), QTime(6, 30, 1)) << "2026-12-15 06:30:01";
+    QTest::newRow("UTC midnight") << QDateTime(QDate(2026, 12, 15), QTime(0, 0), Qt::UTC) << "2026-12-15 00:00:00";
+    QTest::newRow("milliseconds") << QDateTime(QDate(2026, 1, 2), QTime(23, 59, 59, 999)) << "2026-01-02 23:59:59";
+    QTest::newRow("short year") << QDateTime(QDate(999, 3, 4), QTime(5, 6, 7), Qt::UTC) << "0999-03-04 05:06:07";
+    QTest::newRow("invalid") << QDateTime() << QString();
+}
+
+void TstQuery::datesToStoredText()
+{
+    QFETCH(QDateTime, moment);
+    QFETCH(QString, expected);
+    QCOMPARE(db::storedDateTimeText(moment), expected);
+    if (moment.isValid())
+        QCOMPARE(db::storedDateTimeText(moment), moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 void TstQuery::transactionRollsBackAcrossSchemas()
