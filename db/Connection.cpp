@@ -85,6 +85,7 @@ void Connection::close()
     }
     m_inTransaction = false;
     m_inReadGroup = false;
+    m_savepoints.clear();
 }
 
 void Connection::setFixedServerNow(std::optional<QDateTime> now)
@@ -150,14 +151,22 @@ void Connection::startTransaction()
     endReadGroup();
     runControl(*this, dialect().beginTransaction());
     m_inTransaction = true;
+    m_savepoints.clear();
 }
 
 void Connection::commit()
 {
     if (!m_inTransaction)
         return;
-    runControl(*this, QStringLiteral("COMMIT"));
+    // Through the driver, which tells a real commit from a server's COMMIT that
+    // ended in a rollback (a transaction aborted by an earlier failed statement):
+    // lost work must never read as saved.
+    QSqlDatabase db = database();
+    notifyStatement(QStringLiteral("COMMIT"));
+    if (!db.commit())
+        throw DatabaseError(db.lastError().text());
     m_inTransaction = false;
+    m_savepoints.clear();
 }
 
 void Connection::rollback()
@@ -165,7 +174,40 @@ void Connection::rollback()
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
+    m_savepoints.clear();
     runControl(*this, QStringLiteral("ROLLBACK"));
+}
+
+// Both backends take the same savepoint statements; names come from the
+// counter below, never from outside.
+QString Connection::savepoint()
+{
+    if (!m_inTransaction)
+        return {};
+    const QString name = QStringLiteral("zampo_sp") + QString::number(++m_savepointCounter);
+    runControl(*this, QStringLiteral("SAVEPOINT ") + name);
+    m_savepoints << name;
+    return name;
+}
+
+void Connection::releaseSavepoint(const QString &name)
+{
+    const qsizetype at = m_inTransaction ? m_savepoints.indexOf(name) : -1;
+    if (at < 0)
+        return;
+    runControl(*this, QStringLiteral("RELEASE SAVEPOINT ") + name);
+    // Releasing a savepoint also releases the ones set after it.
+    m_savepoints.resize(at);
+}
+
+void Connection::rollbackToSavepoint(const QString &name)
+{
+    const qsizetype at = m_inTransaction ? m_savepoints.indexOf(name) : -1;
+    if (at < 0)
+        return;
+    runControl(*this, QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+    // The savepoint itself stays; the ones set after it are gone.
+    m_savepoints.resize(at + 1);
 }
 
 bool Connection::beginReadGroup()
@@ -218,6 +260,28 @@ void Transaction::commit()
 {
     m_connection.commit();
     m_done = true;
+}
+
+Savepoint::Savepoint(Connection &connection) : m_connection(connection), m_name(connection.savepoint()) {}
+
+Savepoint::~Savepoint()
+{
+    if (m_name.isEmpty())
+        return;
+    try {
+        m_connection.rollbackToSavepoint(m_name);
+        m_connection.releaseSavepoint(m_name);
+    } catch (...) {
+        // The transaction's own end (commit or rollback) reports what is left.
+    }
+}
+
+void Savepoint::release()
+{
+    if (m_name.isEmpty())
+        return;
+    m_connection.releaseSavepoint(m_name);
+    m_name.clear();
 }
 
 } // namespace db

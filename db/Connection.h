@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -61,6 +62,15 @@ public:
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
 
+    // Savepoints inside the open transaction (see Savepoint). savepoint() sets
+    // one and returns its name, or an empty text (and does nothing) when no
+    // transaction is open. Releasing or rolling back to a name that is not a
+    // savepoint of the open transaction does nothing; the end of the
+    // transaction ends its savepoints.
+    QString savepoint();
+    void releaseSavepoint(const QString &name);
+    void rollbackToSavepoint(const QString &name);
+
     // A group of reads run as one read transaction, so that the backend takes
     // its locks once for the group instead of once per statement, and the reads
     // see one state of the data. Nothing happens when a transaction or a group
@@ -109,6 +119,8 @@ private:
     std::unique_ptr<Dialect> m_dialect;
     bool m_inTransaction = false;
     bool m_inReadGroup = false;
+    QStringList m_savepoints; // of the open transaction, oldest first
+    int m_savepointCounter = 0;
     std::optional<QDateTime> m_fixedNow;
     Observer m_observer;
     SessionState m_session;
@@ -129,6 +141,25 @@ public:
 private:
     Connection &m_connection;
     bool m_done = false;
+};
+
+// Scoped savepoint: a statement whose failure the caller swallows runs inside
+// one, so that the failure is undone alone and the open transaction goes on (a
+// server aborts the whole transaction at its first failed statement).
+// release() keeps what was done since the savepoint; the destructor undoes it
+// when release() was not reached. Without an open transaction it does nothing.
+class Savepoint
+{
+public:
+    explicit Savepoint(Connection &connection);
+    ~Savepoint();
+    Savepoint(const Savepoint &) = delete;
+    Savepoint &operator=(const Savepoint &) = delete;
+    void release();
+
+private:
+    Connection &m_connection;
+    QString m_name; // empty: no transaction was open
 };
 
 } // namespace db

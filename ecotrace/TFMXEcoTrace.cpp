@@ -383,7 +383,11 @@ void TFMXEcoTrace::GravaLogEcotrace(const QString &envio, const QString &retorno
         q.bind(QStringLiteral("json_envio"), db::Value(envio));
         q.bind(QStringLiteral("json_retorno"), db::Value(jsonRetorno));
         q.bind(QStringLiteral("mensagem_retorno"), db::Value(mensagem));
+        // Inside the caller's transaction a failed log is undone alone, and the
+        // transaction goes on as if the log had not been tried.
+        db::Savepoint logIsolado(*conexao);
         q.exec();
+        logIsolado.release();
     } catch (...) {
         // The log never fails the exchange it records.
     }

@@ -1,7 +1,9 @@
 // Confirming an animal on the control point screen: the checks before the
 // registration, the registration row and its anomaly history, the rollback of a
-// failure inside the transaction, and how the screen ends.
+// failure inside the transaction, a failed EcoTrace log that leaves the
+// registration alone, and how the screen ends.
 
+#include "FakeEcoTrace.h"
 #include "TelaDemo.h"
 
 #include "db/Query.h"
@@ -38,6 +40,7 @@ private Q_SLOTS:
     void razoesDoHistorico();
     void duasRazoesDoMesmoMotivoUmaLinha();
     void falhaNaTransacaoDesfazTudo();
+    void logEcoTraceQueFalhaNaoDesfazORegistro();
     void leitorLTerminaNoBrinco();
 
 private:
@@ -45,12 +48,31 @@ private:
     Tela &animalPronto(const QString &brinco = kBrincoOk);
     QStringList historico();
     qint64 registros() { return numero("SELECT COUNT(*) FROM ZAMPO_PEC.REGISTRO_ABATE"); }
+    // Every insert into SCHEMA.TABLE fails with `mensagem` from now on.
+    void falhaAoInserir(const QString &esquema, const QString &tabela, const QString &mensagem);
 };
 
 void TstConfirmacao::initTestCase()
 {
     qputenv("ZAMPO_COMPUTER_NAME", "ESTACAO-TESTE");
     qunsetenv("ClientName");
+}
+
+void TstConfirmacao::falhaAoInserir(const QString &esquema, const QString &tabela, const QString &mensagem)
+{
+    if (testsupport::TestDatabase::onServer()) {
+        // A trigger takes the table's owner: the server login, not the session's role.
+        const QString funcao = esquema.toLower() + QStringLiteral(".falha_") + tabela.toLower();
+        m_db->execOnServer(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS "
+                                          "$$ BEGIN RAISE EXCEPTION '%2'; END $$; "
+                                          "CREATE TRIGGER trg_falha BEFORE INSERT ON %3.%4 "
+                                          "FOR EACH ROW EXECUTE FUNCTION %1()")
+                               .arg(funcao, mensagem, esquema.toLower(), tabela.toLower()));
+    } else {
+        sql(QStringLiteral("CREATE TRIGGER %1.TRG_FALHA_%2 BEFORE INSERT ON %2 "
+                           "BEGIN SELECT RAISE(ABORT, '%3'); END")
+                .arg(esquema, tabela, mensagem));
+    }
 }
 
 TelaDemo::Tela &TstConfirmacao::animalPronto(const QString &brinco)
@@ -325,23 +347,61 @@ void TstConfirmacao::duasRazoesDoMesmoMotivoUmaLinha()
 
 void TstConfirmacao::falhaNaTransacaoDesfazTudo()
 {
-    sql("CREATE TRIGGER ZAMPO_PEC.TRG_FALHA BEFORE INSERT ON HISTORICO_ANOMALIA "
-        "BEGIN SELECT RAISE(ABORT, 'falha de teste'); END");
+    falhaAoInserir(QStringLiteral("ZAMPO_PEC"), QStringLiteral("HISTORICO_ANOMALIA"),
+                   QStringLiteral("falha de teste"));
     Tela &tela = animalPronto();
     le(QStringLiteral("DMTUBERC"));
     tela.mensagem(QStringLiteral("antes"));
     const qint64 antes = registros();
-    const qint64 sequencia = numero("SELECT VALOR FROM ZAMPO_PEC.SEQUENCIAS WHERE NOME = 'SQ_REGISTRO_ABATE'");
+    // The embedded database keeps its sequences in a table, written in the
+    // transaction; a server's sequences never go back (the number is lost).
+    const bool sequenciaNaTransacao = !testsupport::TestDatabase::onServer();
+    const auto sequencia = [this] {
+        return numero("SELECT VALOR FROM ZAMPO_PEC.SEQUENCIAS WHERE NOME = 'SQ_REGISTRO_ABATE'");
+    };
+    const qint64 sequenciaAntes = sequenciaNaTransacao ? sequencia() : 0;
     tecla(Qt::Key_F12);
     QVERIFY2(tela.lblMensagemTecnica->text().startsWith(QStringLiteral("Mensagem Técnica: ")),
              qPrintable(tela.lblMensagemTecnica->text()));
     QVERIFY(tela.lblMensagemTecnica->text().contains(QStringLiteral("falha de teste")));
     QCOMPARE(tela.lblMensagem->text(), QStringLiteral("antes"));
     QCOMPARE(registros(), antes);
-    QCOMPARE(numero("SELECT VALOR FROM ZAMPO_PEC.SEQUENCIAS WHERE NOME = 'SQ_REGISTRO_ABATE'"), sequencia);
+    if (sequenciaNaTransacao)
+        QCOMPARE(sequencia(), sequenciaAntes);
     QVERIFY(!m_global->DBXConnection.inTransaction());
     // The animal stays on screen for another try.
     QCOMPARE(tela.RegistroAbate.numeroBrinco.toText(), kBrincoOk);
+}
+
+// The EcoTrace log is written inside the registration's transaction; a log
+// that fails is dropped alone, and the registration and the history before it
+// are committed.
+void TstConfirmacao::logEcoTraceQueFalhaNaoDesfazORegistro()
+{
+    testsupport::FakeEcoTrace servico;
+    sql("INSERT INTO ZAMPO_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, DESCRICAO, USUARIO, SENHA, URL, "
+        "ATIVO) VALUES (1, 'ECOTRACE', 'ECOTRACE', 'integracao@frigovale.example.com', 'segredo', '" +
+        servico.baseUrl() + "', 1)");
+    sql("INSERT INTO ZAMPO_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, "
+        "STORED_PROCEDURE, DESCRICAO) VALUES (1, 1, 'EnviaCorrelacionamentoAbate', "
+        "'/Ecotrace/EnviaCorrelacionamentoAbate', 'Correlacionamento')");
+    falhaAoInserir(QStringLiteral("ZAMPO_MAT"), QStringLiteral("INTEGRACAO_LOG"),
+                   QStringLiteral("log recusado"));
+    Tela &tela = animalPronto();
+    le(QStringLiteral("DMTUBERC"));
+    const qint64 antes = registros();
+    tecla(Qt::Key_F12);
+    QCOMPARE(tela.lblMensagemTecnica->text(), QString());
+    QCOMPARE(tela.lblMensagem->text(), QStringLiteral("CONFIRMADO!"));
+    QVERIFY(!m_global->DBXConnection.inTransaction());
+    // The correlation went out; its log was refused.
+    QCOMPARE(servico.requests(QStringLiteral("/Ecotrace/EnviaCorrelacionamentoAbate")).size(), 1);
+    QCOMPARE(servico.requests().size(), 2);
+    QCOMPARE(numero("SELECT COUNT(*) FROM ZAMPO_MAT.INTEGRACAO_LOG"), qint64(0));
+    QCOMPARE(registros(), antes + 1);
+    QCOMPARE(historico(), QStringList{"NE|TUBERC|CAL"});
+    // The next animal is registered on the same connection.
+    QCOMPARE(tela.lblDescricaoSeqAbate->text(), QStringLiteral("32"));
 }
 
 void TstConfirmacao::leitorLTerminaNoBrinco()

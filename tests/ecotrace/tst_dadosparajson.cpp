@@ -1,4 +1,4 @@
-// Query rows to JSON: every value form on real columns of the embedded database
+// Query rows to JSON: every value form on real columns of the database
 // (so the declared types decide as they do for the screens' queries), member
 // order, the fixed mapping lists and the bodies built from them.
 
@@ -85,8 +85,9 @@ void TstDadosParaJson::formasDeValor_data()
     QTest::newRow("string com aspas e acentos") << T::tpString << "VARCHAR2(40)"
                                                 << "'Sequência \"7\" \\ ok'"
                                                 << R"({"v":"Sequência \"7\" \\ ok"})";
+    // A real tab inside the literal: both databases keep it as written.
     QTest::newRow("string com controle") << T::tpString << "VARCHAR2(40)"
-                                         << "'a' || CHAR(9) || 'b'"
+                                         << "'a\tb'"
                                          << R"({"v":"a\tb"})";
     QTest::newRow("numeric inteiro de 32 bits") << T::tpNumeric << "NUMBER(8)"
                                                 << "7"

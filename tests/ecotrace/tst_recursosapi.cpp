@@ -1,4 +1,4 @@
-// Integration resources and credentials on a real embedded database: the
+// Integration resources and credentials on a real database: the
 // service path of each operation, the API chosen by id or by name, the tax
 // number, host and port of both bindings, and how a database name is resolved.
 
@@ -370,9 +370,15 @@ void TstRecursosApi::bancoNomeado()
         qputenv("ZAMPO_DATABASE_PLANTA_TESTE", m_db->folder().toLocal8Bit());
     } else if (forma == QLatin1String("principal")) {
         biblioteca = std::make_unique<db::TGlobal_Library>();
-        biblioteca->DBXConnection.setDatabase(m_db->folder() + QLatin1Char('/'));
         biblioteca->DBXConnection.setParam(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("7"));
-        nome = QFileInfo(m_db->folder()).fileName().toUpper();
+        if (testsupport::TestDatabase::onServer()) {
+            // A server text has no folder name: the main connection is named by its own text.
+            biblioteca->DBXConnection.setDatabase(m_db->folder());
+        } else {
+            // The folder's name, in another case, for a "SERVER NAME" written with a final separator.
+            biblioteca->DBXConnection.setDatabase(m_db->folder() + QLatin1Char('/'));
+            nome = QFileInfo(m_db->folder()).fileName().toUpper();
+        }
     }
 
     TFMXRecursosAPI api(nome, QStringLiteral("ECOTRACE"), 0);

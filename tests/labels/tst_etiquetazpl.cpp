@@ -1,4 +1,4 @@
-// The label layout engine on a real embedded database: the template chosen by the
+// The label layout engine on a real database: the template chosen by the
 // workstation's printer resolution, the layout checks and their messages, the
 // parameters of the layout's SQL, one label per row, the placeholders, and the
 // layout's usage stamp. Labels are captured where they would go to the printer.
@@ -194,11 +194,18 @@ void TstEtiquetaZPL::tipoDados()
     QFETCH(TipoDados, tipo);
     QFETCH(QString, tipoSql);
     QFETCH(QString, texto);
-    layout(1, 1, "SELECT typeof(:V) AS TIPO, :V AS V FROM DUAL", "<<TIPO>>|<<V>>");
+    // The embedded database tells the type a value was bound with. The server
+    // gives each parameter the type the statement implies (the driver sends the
+    // values as literals to a prepared statement): there the value alone shows.
+    const bool tipoVisivel = !testsupport::TestDatabase::onServer();
+    if (tipoVisivel)
+        layout(1, 1, "SELECT typeof(:V) AS TIPO, :V AS V FROM DUAL", "<<TIPO>>|<<V>>");
+    else
+        layout(1, 1, "SELECT :V AS V FROM DUAL", "<<V>>");
     TParametrosEtiquetaList lista;
     lista.Add("V", valor, tipo);
     QVERIFY(labels::ImprimeEtiquetaZPL(*m_c, lista, kPorta, 1, opcoes()));
-    QCOMPARE(textosEnviados(), QStringList{tipoSql + QLatin1Char('|') + texto});
+    QCOMPARE(textosEnviados(), QStringList{tipoVisivel ? tipoSql + QLatin1Char('|') + texto : texto});
 }
 
 void TstEtiquetaZPL::resolucao_data()
@@ -444,9 +451,10 @@ void TstEtiquetaZPL::resolucaoDesconhecidaNaoAbrePorta()
 void TstEtiquetaZPL::imprimeEtiquetaLayoutCompletaParametros()
 {
     // The caller's statement has a parameter it gave no value: it goes as null.
+    // (The server must be told the type of a parameter that is only tested for null.)
     const QString sql =
         QStringLiteral("SELECT BRINCO FROM ZAMPO.ETIQUETA_TESTE WHERE ID = :ID_REGISTRO_ABATE AND "
-                       "(:CRACHA IS NULL OR BRINCO = :CRACHA)");
+                       "(CAST(:CRACHA AS VARCHAR(30)) IS NULL OR BRINCO = :CRACHA)");
     layout(12, 1, sql, "<<BRINCO>>");
     etiqueta(1, "A", 1);
     etiqueta(2, "B", 2);

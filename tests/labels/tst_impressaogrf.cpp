@@ -8,6 +8,7 @@
 #include "RespostasDialogos.h"
 #include "ServidorCupsTeste.h"
 #include "TestDatabase.h"
+#include "TestSupport.h"
 #include "db/CommonRoutines.h"
 #include "db/Error.h"
 #include "db/Query.h"
@@ -45,33 +46,7 @@ QString grafico(const QString &nome)
     return QStringLiteral("~DGR:%1,4,2,F00F0FF0").arg(nome);
 }
 
-// Sets an environment variable for the life of the object (empty: unset).
-class Ambiente
-{
-public:
-    Ambiente(const char *nome, const QString &valor) : m_nome(nome), m_tinha(qEnvironmentVariableIsSet(nome))
-    {
-        m_antigo = qgetenv(nome);
-        if (valor.isEmpty())
-            qunsetenv(nome);
-        else
-            qputenv(nome, valor.toLocal8Bit());
-    }
-    ~Ambiente()
-    {
-        if (m_tinha)
-            qputenv(m_nome, m_antigo);
-        else
-            qunsetenv(m_nome);
-    }
-    Ambiente(const Ambiente &) = delete;
-    Ambiente &operator=(const Ambiente &) = delete;
-
-private:
-    const char *m_nome;
-    bool m_tinha;
-    QByteArray m_antigo;
-};
+using Ambiente = testsupport::ScopedEnv;
 
 } // namespace
 

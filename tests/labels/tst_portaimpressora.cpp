@@ -1,6 +1,7 @@
 // The printer port output towards named ports (files, a real pseudo-terminal as a
 // serial port, devices that fail) and the printer port file PORT.INI.
 
+#include "TestSupport.h"
 #include "db/Error.h"
 #include "labels/PortaImpressora.h"
 
@@ -15,33 +16,7 @@
 
 namespace {
 
-// Sets (or, with an empty value, removes) an environment variable for one test.
-class Ambiente
-{
-public:
-    Ambiente(const char *nome, const QString &valor) : m_nome(nome), m_tinha(qEnvironmentVariableIsSet(nome))
-    {
-        m_antigo = qgetenv(nome);
-        if (valor.isEmpty())
-            qunsetenv(nome);
-        else
-            qputenv(nome, valor.toLocal8Bit());
-    }
-    ~Ambiente()
-    {
-        if (m_tinha)
-            qputenv(m_nome, m_antigo);
-        else
-            qunsetenv(m_nome);
-    }
-    Ambiente(const Ambiente &) = delete;
-    Ambiente &operator=(const Ambiente &) = delete;
-
-private:
-    const char *m_nome;
-    bool m_tinha;
-    QByteArray m_antigo;
-};
+using Ambiente = testsupport::ScopedEnv;
 
 // Works in a folder of its own for one test, and goes back after.
 class PastaAtual

@@ -5,6 +5,7 @@
 #include "db/CommonRoutines.h"
 #include "db/Error.h"
 #include "db/GlobalLibrary.h"
+#include "db/postgres/PostgresServer.h"
 #include "dialogs/TF_PesquisaGlobal7.h"
 #include "dialogs/TF_PesquisaGlobal7Report.h"
 #include "plugin/ConnectionText.h"
@@ -171,8 +172,14 @@ void TstPlugin::dbSyncSetsTheDefaultCompany()
     QFETCH(QByteArray, line);
     QFETCH(int, company);
     m_db = std::make_unique<testsupport::TestDatabase>();
+    // The embedded database takes any user name; on the server it is the login,
+    // which must exist there: the test server's own.
+    const QByteArray usuario = testsupport::TestDatabase::onServer()
+                                   ? db::postgres::parseServerText(m_db->folder()).user.toLocal8Bit()
+                                   : QByteArray("zampo");
     PluginShell &shell = freshShell();
-    shell.DBSyncXE("USER NAME=zampo\r\nSERVER NAME=" + m_db->folder().toLocal8Bit() + "\r\n" + line);
+    shell.DBSyncXE("USER NAME=" + usuario + "\r\nSERVER NAME=" + m_db->folder().toLocal8Bit() + "\r\n" +
+                   line);
     QVERIFY(shell.globalLibrary()->DBXConnection.isOpen());
     QCOMPARE(db::EmpresaAtual(shell.globalLibrary()->DBXConnection).toInt(), company);
 }
