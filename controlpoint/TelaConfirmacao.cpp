@@ -215,7 +215,14 @@ void TF_PontoControleRastreabilidade1::registraAnimal()
             EnviaCorrelacionamentoEcoTrace();
         } catch (...) {
             // The attempts' log rows would go with the registration: keep a copy.
-            logsDaTentativa = logsIntegracaoDesde(c, logAnterior);
+            // When the failure was the database's own, the server may refuse
+            // any further read in this transaction: the copy is then lost, never
+            // the failure the operator has to see.
+            try {
+                logsDaTentativa = logsIntegracaoDesde(c, logAnterior);
+            } catch (const db::Error &) {
+                logsDaTentativa.clear();
+            }
             mensagem(QStringLiteral("Falha na Integração Ecotrace - Correlacionamento"), true);
             defineAtalho(atalho::F12);
             DestacaAtalhos();
