@@ -276,16 +276,15 @@ void detail::compareSchema(const QString &schemaName, const SchemaObjects &expec
     }
 }
 
-namespace {
+namespace detail {
 
-void checkVersion(const QString &folder, QStringList &problems)
+void checkVersion(const std::function<QList<QStringList>()> &readCatalogue, const QString &emptyMessage,
+                  QStringList &problems)
 {
     try {
-        Handle handle(readOnlyUri(sqlite::mainFile(folder)), SQLITE_OPEN_READONLY);
-        const auto rows = handle.rows(QStringLiteral("SELECT VERSAO FROM ZAMPO_CATALOGO"),
-                                      QStringLiteral("O arquivo principal não identifica o banco de dados"));
-        if (rows.isEmpty())
-            problems << QStringLiteral("A tabela ZAMPO_CATALOGO do arquivo principal está vazia.");
+        const QList<QStringList> rows = readCatalogue();
+        if (rows.isEmpty() || rows.first().isEmpty())
+            problems << emptyMessage;
         else if (rows.first().first().toInt() != sqlite::schemaVersion())
             problems << QStringLiteral(
                             "O banco de dados está na versão %1; esta versão do sistema usa a versão %2.")
@@ -294,6 +293,21 @@ void checkVersion(const QString &folder, QStringList &problems)
     } catch (const Error &e) {
         problems << e.message();
     }
+}
+
+} // namespace detail
+
+namespace {
+
+void checkVersion(const QString &folder, QStringList &problems)
+{
+    detail::checkVersion(
+        [&folder] {
+            Handle handle(readOnlyUri(sqlite::mainFile(folder)), SQLITE_OPEN_READONLY);
+            return handle.rows(QStringLiteral("SELECT VERSAO FROM ZAMPO_CATALOGO"),
+                               QStringLiteral("O arquivo principal não identifica o banco de dados"));
+        },
+        QStringLiteral("A tabela ZAMPO_CATALOGO do arquivo principal está vazia."), problems);
 }
 
 } // namespace

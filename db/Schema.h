@@ -14,9 +14,11 @@
 // createDatabase, checkDatabase and databaseExists work on that server database
 // (db/postgres/PostgresSchema.h, db/schema/postgres/README.md).
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace db::schema {
@@ -48,5 +50,14 @@ struct SessionView
 // Raises db::Error for a statement without its name line or a name that does
 // not match the view the statement creates.
 std::vector<SessionView> parseSessionViews(const QString &script);
+
+namespace detail {
+// The version catalogue's check, the same on both backends (internal to db/):
+// `readCatalogue` returns the catalogue's rows, raising db::Error when it cannot
+// be read (its message is the problem); an empty catalogue adds `emptyMessage`,
+// another version than this build's a line naming both.
+void checkVersion(const std::function<QList<QStringList>()> &readCatalogue, const QString &emptyMessage,
+                  QStringList &problems);
+} // namespace detail
 
 } // namespace db::schema

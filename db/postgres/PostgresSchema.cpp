@@ -441,19 +441,12 @@ QStringList checkDatabase(const QString &serverText)
     try {
         const ServerAddress address = parseServerText(serverText);
         const ServerHandle h(address);
-        try {
-            const auto rows = h.rows(QStringLiteral("SELECT versao FROM zampo.zampo_catalogo"),
-                                     QStringLiteral("O banco não identifica um banco de dados do sistema"));
-            if (rows.isEmpty())
-                problems << QStringLiteral("A tabela zampo.zampo_catalogo está vazia.");
-            else if (rows.first().first().toInt() != sqlite::schemaVersion())
-                problems << QStringLiteral(
-                                "O banco de dados está na versão %1; esta versão do sistema usa a versão %2.")
-                                .arg(rows.first().first())
-                                .arg(sqlite::schemaVersion());
-        } catch (const Error &e) {
-            problems << e.message();
-        }
+        schema::detail::checkVersion(
+            [&h] {
+                return h.rows(QStringLiteral("SELECT versao FROM zampo.zampo_catalogo"),
+                              QStringLiteral("O banco não identifica um banco de dados do sistema"));
+            },
+            QStringLiteral("A tabela zampo.zampo_catalogo está vazia."), problems);
         const QHash<QString, SchemaObjects> expected = schema::detail::expectedObjects();
         for (const QString &schemaName : sqlite::schemaNames()) {
             if (!h.exists(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ?"),

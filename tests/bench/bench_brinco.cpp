@@ -8,30 +8,24 @@
 // CPU ratios are the steadier).
 //
 // Building five million DIAs takes a while (half a minute to a minute), so the
-// plant is built once into /tmp/zampo-bench-brinco-<key> (the key follows the
-// options and the schema scripts) and each run works on a copy of it.
+// plant is built once and kept, and each run works on a copy of it, on the
+// embedded database or, with ZAMPO_BENCH_PG set, on a PostgreSQL server
+// (BenchPlant.h).
 //
 //   cmake -B build-bench -DCMAKE_BUILD_TYPE=Release -DZAMPO_BUILD_BENCHMARKS=ON
 //   cmake --build build-bench --target bench_brinco && ./build-bench/tests/bench/bench_brinco
 
+#include "BenchPlant.h"
 #include "controlpoint/IdentificacaoQueries.h"
 #include "controlpoint/TF_PontoControleRastreabilidade1.h"
 #include "db/GlobalLibrary.h"
 #include "db/Query.h"
-#include "db/Schema.h"
-#include "db/demo/DemoPlant.h"
-#include "db/sqlite/SqliteFiles.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDialog>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -52,75 +46,25 @@ const QString kNumeroDia = QStringLiteral("0105502000020108");
 const QString kCurto = QStringLiteral("002010");
 // A short form of past days, shared by a few DIAs of different dates.
 const QString kCurtoAntigo = QStringLiteral("424242");
-// Raised when the plant generator changes what it writes, so that old caches go.
-constexpr int kVersaoPlanta = 1;
 
 demo::Options opcoes()
 {
-    demo::Options o;
+    demo::Options o = bench::plantOptions();
     o.dataAbate = kDataAbate;
-    o.estacao = QStringLiteral("ESTACAO-TESTE");
     o.diasExtras = kDiasExtras;
     return o;
 }
 
-QString chaveDaPlanta(const demo::Options &o)
-{
-    QCryptographicHash h(QCryptographicHash::Sha1);
-    h.addData(QStringLiteral("%1|%2|%3|%4|%5")
-                  .arg(kVersaoPlanta)
-                  .arg(o.dataAbate.toString(Qt::ISODate), o.estacao)
-                  .arg(o.diasExtras)
-                  .arg(o.registrosExtras)
-                  .toUtf8());
-    for (const QString &schema : db::sqlite::schemaNames())
-        h.addData(db::schema::schemaScript(schema).toUtf8());
-    return QString::fromLatin1(h.result().toHex().left(12));
-}
-
-void copiaPasta(const QString &de, const QString &para)
-{
-    QDir().mkpath(para);
-    const QDir origem(de);
-    for (const QString &arquivo : origem.entryList(QDir::Files))
-        if (!QFile::copy(origem.filePath(arquivo), QDir(para).filePath(arquivo)))
-            qFatal("cannot copy %s", qPrintable(origem.filePath(arquivo)));
-}
-
-// The cached plant, built when missing (into a side folder, moved in when whole).
-QString plantaEmCache()
-{
-    const demo::Options o = opcoes();
-    const QString pasta = QDir::tempPath() + QStringLiteral("/zampo-bench-brinco-") + chaveDaPlanta(o);
-    const QString db = pasta + QStringLiteral("/db");
-    if (QFile::exists(pasta + QStringLiteral("/pronta")) && db::schema::checkDatabase(db).isEmpty())
-        return db;
-    QDir(pasta).removeRecursively();
-    const QString construcao = pasta + QStringLiteral(".construindo");
-    QDir(construcao).removeRecursively();
-    std::fprintf(stderr, "building the plant with %lld extra DIAs in %s ...\n",
-                 static_cast<long long>(o.diasExtras), qPrintable(pasta));
-    QElapsedTimer t;
-    t.start();
-    demo::createDemoPlant(construcao + QStringLiteral("/db"), o);
-    QFile pronta(construcao + QStringLiteral("/pronta"));
-    if (!pronta.open(QIODevice::WriteOnly) || !QDir().rename(construcao, pasta))
-        qFatal("cannot keep the plant in %s", qPrintable(pasta));
-    std::fprintf(stderr, "built in %.1f s\n", static_cast<double>(t.elapsed()) / 1000.0);
-    return db;
-}
-
-// A copy of the cached plant, a connection and the screen on lot 40002 at step F2.
+// A copy of the kept plant, a connection and the screen on lot 40002 at step F2.
 struct Planta
 {
-    QTemporaryDir dir;
+    bench::BenchPlant base{opcoes()};
     db::TGlobal_Library global;
     std::unique_ptr<TF_PontoControleRastreabilidade1> tela;
 
     Planta()
     {
-        copiaPasta(plantaEmCache(), dir.path() + QStringLiteral("/db"));
-        global.DBXConnection.setDatabase(dir.path() + QStringLiteral("/db"));
+        global.DBXConnection.setDatabase(base.database());
         global.DBXConnection.setParam(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
         global.DBXConnection.setFixedServerNow(QDateTime(kDataAbate, QTime(8, 0)));
         global.DBXConnection.open();

@@ -14,29 +14,20 @@
 // syncs are nearly free. At the end the ratios of the two are printed.
 //
 // Building two million registrations takes a while, so the plant is built once
-// into /tmp/zampo-bench-confirmacao-<key> (the key follows the options and the
-// schema scripts) and each run works on a copy of it.
+// and kept, and each run works on a copy of it, on the embedded database or,
+// with ZAMPO_BENCH_PG set, on a PostgreSQL server (BenchPlant.h).
 //
 //   cmake -B build-bench -DCMAKE_BUILD_TYPE=Release -DZAMPO_BUILD_BENCHMARKS=ON
 //   cmake --build build-bench --target bench_confirmacao && ./build-bench/tests/bench/bench_confirmacao
 
+#include "BenchPlant.h"
 #include "controlpoint/TF_PontoControleRastreabilidade1.h"
 #include "db/GlobalLibrary.h"
 #include "db/Query.h"
-#include "db/Schema.h"
-#include "db/demo/DemoPlant.h"
-#include "db/sqlite/SqliteFiles.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QListWidget>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -52,77 +43,26 @@ const QDate kDataAbate(2026, 12, 15);
 constexpr qint64 kRegistrosExtras = 2000000;
 constexpr qint64 kLote = 40006; // a lot of the demo's date, the one the load confirms on
 const QString kPrefixoBrinco = QStringLiteral("BENCH-");
-// Raised when the plant generator changes what it writes, so that old caches go.
-constexpr int kVersaoPlanta = 1;
 
 demo::Options opcoes()
 {
-    demo::Options o;
+    demo::Options o = bench::plantOptions();
     o.dataAbate = kDataAbate;
-    o.estacao = QStringLiteral("ESTACAO-TESTE");
     o.registrosExtras = kRegistrosExtras;
     return o;
 }
 
-QString chaveDaPlanta(const demo::Options &o)
-{
-    QCryptographicHash h(QCryptographicHash::Sha1);
-    h.addData(QStringLiteral("%1|%2|%3|%4|%5")
-                  .arg(kVersaoPlanta)
-                  .arg(o.dataAbate.toString(Qt::ISODate), o.estacao)
-                  .arg(o.diasExtras)
-                  .arg(o.registrosExtras)
-                  .toUtf8());
-    for (const QString &schema : db::sqlite::schemaNames())
-        h.addData(db::schema::schemaScript(schema).toUtf8());
-    return QString::fromLatin1(h.result().toHex().left(12));
-}
-
-void copiaPasta(const QString &de, const QString &para)
-{
-    QDir().mkpath(para);
-    const QDir origem(de);
-    for (const QString &arquivo : origem.entryList(QDir::Files))
-        if (!QFile::copy(origem.filePath(arquivo), QDir(para).filePath(arquivo)))
-            qFatal("cannot copy %s", qPrintable(origem.filePath(arquivo)));
-}
-
-// The cached plant, built when missing (into a side folder, moved in when whole).
-QString plantaEmCache()
-{
-    const demo::Options o = opcoes();
-    const QString pasta = QDir::tempPath() + QStringLiteral("/zampo-bench-confirmacao-") + chaveDaPlanta(o);
-    const QString db = pasta + QStringLiteral("/db");
-    if (QFile::exists(pasta + QStringLiteral("/pronta")) && db::schema::checkDatabase(db).isEmpty())
-        return db;
-    QDir(pasta).removeRecursively();
-    const QString construcao = pasta + QStringLiteral(".construindo");
-    QDir(construcao).removeRecursively();
-    std::fprintf(stderr, "building the plant with %lld past registrations in %s ...\n",
-                 static_cast<long long>(o.registrosExtras), qPrintable(pasta));
-    QElapsedTimer t;
-    t.start();
-    demo::createDemoPlant(construcao + QStringLiteral("/db"), o);
-    QFile pronta(construcao + QStringLiteral("/pronta"));
-    if (!pronta.open(QIODevice::WriteOnly) || !QDir().rename(construcao, pasta))
-        qFatal("cannot keep the plant in %s", qPrintable(pasta));
-    std::fprintf(stderr, "built in %.1f s\n", static_cast<double>(t.elapsed()) / 1000.0);
-    return db;
-}
-
-// A copy of the cached plant set up for the load (no badge, breed, gender class,
+// A copy of the kept plant set up for the load (no badge, breed, gender class,
 // stamp or vehicle panel at this point), a connection, and the screen past FormShow.
 struct Planta
 {
-    QTemporaryDir dir;
+    bench::BenchPlant base{opcoes()};
     db::TGlobal_Library global;
     std::unique_ptr<TF_PontoControleRastreabilidade1> tela;
 
     Planta()
     {
-        const QString pasta = dir.path() + QStringLiteral("/db");
-        copiaPasta(plantaEmCache(), pasta);
-        global.DBXConnection.setDatabase(pasta);
+        global.DBXConnection.setDatabase(base.database());
         global.DBXConnection.setParam(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
         global.DBXConnection.setFixedServerNow(QDateTime(kDataAbate, QTime(8, 0)));
         global.DBXConnection.open();
@@ -146,23 +86,9 @@ Planta &planta()
 }
 
 // Argument 0: the durability the connection was opened with; 1: no disk syncs.
-// The schema names are the code's own.
 void defineDurabilidade(const benchmark::State &state)
 {
-    static const QString original = [] {
-        QSqlQuery q(planta().conexao().database());
-        if (!q.exec(QStringLiteral("PRAGMA \"ZAMPO_PEC\".synchronous")) || !q.next())
-            qFatal("cannot read the sync mode");
-        return q.value(0).toString();
-    }();
-    const QString modo = state.range(0) == 0 ? original : QStringLiteral("OFF");
-    QStringList schemas = db::sqlite::schemaNames();
-    schemas << QStringLiteral("main");
-    for (const QString &schema : schemas) {
-        QSqlQuery q(planta().conexao().database());
-        if (!q.exec(QStringLiteral("PRAGMA \"%1\".synchronous = %2").arg(schema, modo)))
-            qFatal("cannot set the sync mode: %s", qPrintable(q.lastError().text()));
-    }
+    bench::setDiskSyncs(planta().conexao(), state.range(0) == 0);
 }
 
 qint64 g_animal = 0;      // numbers the ear tags, so that no two confirmations read the same

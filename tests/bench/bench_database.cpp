@@ -1,31 +1,29 @@
-// What a registration costs the embedded database: a commit that writes one
-// schema file, one that spans two files (atomic through the rollback journal),
-// and a lookup through the statement layer.
+// What a registration costs the database: a commit that writes one schema
+// (one file of the embedded database), one that spans two (atomic through the
+// rollback journal there), and a lookup through the statement layer. On the
+// embedded database by default, on a PostgreSQL server with ZAMPO_BENCH_PG set
+// (BenchPlant.h).
 //
 //   cmake -B build-bench -DZAMPO_BUILD_BENCHMARKS=ON && cmake --build build-bench --target bench_database
 //   ./build-bench/tests/bench/bench_database
 
+#include "BenchPlant.h"
 #include "db/CommonRoutines.h"
 #include "db/GlobalLibrary.h"
 #include "db/Query.h"
-#include "db/demo/DemoPlant.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
 struct Plant
 {
-    QTemporaryDir dir;
+    bench::BenchPlant base{bench::plantOptions()};
     db::Connection connection;
     Plant()
     {
-        demo::Options options;
-        options.dataAbate = QDate(2026, 12, 15);
-        demo::createDemoPlant(dir.path() + "/db", options);
-        connection.setDatabase(dir.path() + "/db");
+        connection.setDatabase(base.database());
         connection.open();
         db::setEmpresa(connection, 1);
     }

@@ -8,13 +8,12 @@
 //   cmake -B build-bench -DCMAKE_BUILD_TYPE=Release -DZAMPO_BUILD_BENCHMARKS=ON
 //   cmake --build build-bench --target bench_lots && ./build-bench/tests/bench/bench_lots
 
+#include "BenchPlant.h"
 #include "controlpoint/LoteQueries.h"
 #include "db/GlobalLibrary.h"
 #include "db/Query.h"
-#include "db/demo/DemoPlant.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -36,17 +35,23 @@ qint64 loteEmAndamento(const benchmark::State &state)
     return state.range(0) == 0 ? 40002 : 139990;
 }
 
+// A copy of the kept plant with two million past registrations (BenchPlant.h:
+// on the server with ZAMPO_BENCH_PG set).
+demo::Options opcoes()
+{
+    demo::Options options = bench::plantOptions();
+    options.dataAbate = kDataAbate;
+    options.registrosExtras = 2000000;
+    return options;
+}
+
 struct Plant
 {
-    QTemporaryDir dir;
+    bench::BenchPlant base{opcoes()};
     db::Connection connection;
     Plant()
     {
-        demo::Options options;
-        options.dataAbate = kDataAbate;
-        options.registrosExtras = 2000000;
-        demo::createDemoPlant(dir.path() + "/db", options);
-        connection.setDatabase(dir.path() + "/db");
+        connection.setDatabase(base.database());
         connection.open();
         db::setEmpresa(connection, 1);
     }

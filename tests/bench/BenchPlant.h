@@ -1,0 +1,60 @@
+#pragma once
+// The plants the benchmark programs measure on. A plant with a large history
+// (millions of DIAs or registrations) takes a minute or more to generate, so
+// each is built once and kept between runs, and every run works on a copy of it:
+//
+// - embedded database (the default): the plant is kept in the folder
+//   /tmp/zampo-bench-plant-<key>, and each run copies its files;
+// - PostgreSQL server, when ZAMPO_BENCH_PG holds the connection text of a login
+//   that may create databases: the plant is kept in the database
+//   zampo_bench_<key> (built from the embedded plant with the schema tool and
+//   copyFolderToServer, then analysed), and each run works on a database
+//   created from it as a template and dropped at the end.
+//
+// The key follows the options, the generator's version below and every schema
+// script the library carries, so that a changed schema or plant is built anew;
+// a kept plant that fails the schema check is built anew as well. One
+// benchmark program at a time builds a given plant. Main thread.
+
+#include "db/Connection.h"
+#include "db/demo/DemoPlant.h"
+
+#include <QTemporaryDir>
+
+namespace bench {
+
+// Raised when the plant generator changes what it writes, so that kept plants go.
+constexpr int kVersaoPlanta = 2;
+
+// Whether ZAMPO_BENCH_PG selects the server; "postgres" or "sqlite" for the reports.
+bool onServer();
+QString backendName();
+
+// The plant every benchmark starts from: the demo plant of 15/12/2026 for the
+// workstation ESTACAO-TESTE, without history (callers add diasExtras or registrosExtras).
+demo::Options plantOptions();
+
+// A working copy of the kept plant built with `options` (built first when missing).
+class BenchPlant
+{
+public:
+    explicit BenchPlant(const demo::Options &options);
+    ~BenchPlant();
+    BenchPlant(const BenchPlant &) = delete;
+    BenchPlant &operator=(const BenchPlant &) = delete;
+
+    // The "SERVER NAME" of the copy: a folder, or the server text naming its database.
+    QString database() const { return m_database; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_serverDatabase; // on the server: the copy's database name
+    QString m_database;
+};
+
+// Every commit of `connection` waits for the disk as the connection was opened
+// (`asOpened`), or for nothing (embedded: PRAGMA synchronous = OFF on every
+// schema; server: synchronous_commit = off for the session).
+void setDiskSyncs(db::Connection &connection, bool asOpened);
+
+} // namespace bench
