@@ -89,16 +89,23 @@ void TstCarga::quatroEstacoesSemSequenciaRepetida()
 
 void TstCarga::estacaoMortaNoMeioDeixaRegistrosInteiros()
 {
+    const auto daCarga = [this] {
+        return numero("SELECT COUNT(*) FROM ZAMPO_PEC.REGISTRO_ABATE WHERE NUMERO_BRINCO LIKE 'EST%'");
+    };
     for (int rodada = 0; rodada < 4; ++rodada) {
+        const qint64 antes = daCarga();
         QProcess *p = estacao(QStringLiteral("EST%1").arg(rodada), 100000);
         QVERIFY(p->waitForStarted());
-        QTest::qWait(300 + QRandomGenerator::global()->bounded(700));
+        // Killed while it registers, however slowly it starts: after its first
+        // registration, at a random moment of the ones that follow.
+        QTRY_VERIFY_WITH_TIMEOUT(daCarga() > antes || p->state() != QProcess::Running, 120000);
+        QTest::qWait(QRandomGenerator::global()->bounded(300));
         QVERIFY2(p->state() == QProcess::Running, qPrintable(QString::fromLocal8Bit(p->readAll())));
         p->kill();
         p->waitForFinished();
         verificaIntegridade();
     }
-    QVERIFY(numero("SELECT COUNT(*) FROM ZAMPO_PEC.REGISTRO_ABATE WHERE NUMERO_BRINCO LIKE 'EST%'") > 0);
+    QVERIFY(daCarga() >= 4);
 }
 
 QTEST_GUILESS_MAIN(TstCarga)
