@@ -160,7 +160,7 @@ void TstQuery::datesFromText()
         QVERIFY_THROWS_EXCEPTION(db::Error, Value(text).toDateTime());
 }
 
-// Dates bound to a statement: the stored form, whatever the date's time spec
+// Dates bound to a statement: the stored form, in local time or UTC alike
 // (the slaughter date is a UTC midnight), milliseconds dropped, short years padded.
 void TstQuery::datesToStoredText_data()
 {
