@@ -7,6 +7,8 @@
 // the graphic packages loaded into the printer (PacotesGrf.h, the dialog
 // TF_ImpressaoGRF7.h) and the two port dialogs: the control point's label port
 // (TF_Impressora.h) and the graphic packages' port in PORT.INI (TF_PortaImpressao7.h).
+// The ZPL renderer that draws labels without printing is a library of its own,
+// without widgets (zpl/Zpl.h).
 //
 // Who owns what: nothing is kept between calls. Each call creates and releases
 // its own statements on the connection it is given, and opens, writes and closes
