@@ -9,13 +9,16 @@ namespace leitorcodigos {
 
 namespace {
 
-QList<CodigoLido> leCinza(const QImage &cinza, bool puro)
+QList<CodigoLido> leCinza(const QImage &cinza, bool puro, bool girado)
 {
     const ZXing::ImageView vista(cinza.constBits(), cinza.width(), cinza.height(), ZXing::ImageFormat::Lum,
                                  static_cast<int>(cinza.bytesPerLine()));
     ZXing::DecodeHints dicas;
     dicas.setTryHarder(true);
-    dicas.setTryRotate(true);
+    // One pass per symbol: Debian's ZXing asserts when a pass finds a linear symbol
+    // again (rotated, or on the downscaled picture of a large label).
+    dicas.setTryRotate(girado);
+    dicas.setTryDownscale(false);
     dicas.setIsPure(puro);
     QList<CodigoLido> lidos;
     for (const ZXing::Result &r : ZXing::ReadBarcodes(vista, dicas)) {
@@ -34,9 +37,9 @@ QList<CodigoLido> leCinza(const QImage &cinza, bool puro)
 
 } // namespace
 
-QList<CodigoLido> le(const QImage &imagem)
+QList<CodigoLido> le(const QImage &imagem, bool girado)
 {
-    return leCinza(imagem.convertToFormat(QImage::Format_Grayscale8), false);
+    return leCinza(imagem.convertToFormat(QImage::Format_Grayscale8), false, girado);
 }
 
 QList<CodigoLido> lePuro(const QImage &imagem)
@@ -47,7 +50,7 @@ QList<CodigoLido> lePuro(const QImage &imagem)
         for (int x = 0; x < cinza.width(); ++x)
             if (cinza.constScanLine(y)[x] < 128)
                 tinta |= QRect(x, y, 1, 1);
-    return leCinza(cinza.copy(tinta.adjusted(-10, -10, 10, 10)), true);
+    return leCinza(cinza.copy(tinta.adjusted(-10, -10, 10, 10)), true, false);
 }
 
 QStringList textos(const QList<CodigoLido> &codigos, const QString &formato)

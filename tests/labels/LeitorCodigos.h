@@ -14,7 +14,8 @@ struct CodigoLido
     QString texto;
 };
 
-QList<CodigoLido> le(const QImage &imagem);
+// `girado`: also looks for symbols turned by a quarter or a half turn.
+QList<CodigoLido> le(const QImage &imagem, bool girado = false);
 
 // One symbol alone on the picture, read as a "pure" image: cut out with a margin
 // around its dark dots. ZXing's detector misses some clean Data Matrix symbols

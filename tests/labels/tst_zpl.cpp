@@ -140,7 +140,7 @@ void TstZpl::codigoGiradoLidoDeVolta()
     const QRect caixa = tinta(e.image);
     QVERIFY2(caixa.height() > caixa.width(), "a code turned by R stands upright");
     QCOMPARE(caixa.topLeft(), QPoint(100, 40));
-    QCOMPARE(leitorcodigos::textos(leitorcodigos::le(e.image), "Code128"), QStringList{"0021"});
+    QCOMPARE(leitorcodigos::textos(leitorcodigos::le(e.image, true), "Code128"), QStringList{"0021"});
 }
 
 void TstZpl::textoComecaNaOrigem_data()
