@@ -418,10 +418,11 @@ private:
         return turn * QTransform::fromTranslate(at.x() - turned.left(), at.y() - turned.top());
     }
 
-    void add(QPainterPath path, const QTransform &t, bool white = false)
+    // Glyph outlines overlap and fill by winding; a frame's inner edge is a hole.
+    void add(QPainterPath path, const QTransform &t, bool white = false, Qt::FillRule rule = Qt::WindingFill)
     {
         Element e;
-        path.setFillRule(Qt::WindingFill);
+        path.setFillRule(rule);
         e.path = t.map(path);
         e.white = white;
         e.reverse = m_field.reverse;
@@ -663,7 +664,6 @@ private:
         const QStringList &p = m_field.kindParams;
         const Command c{QLatin1Char('^'), m_field.kind, {}, m_field.kindPosition};
         QPainterPath path;
-        path.setFillRule(Qt::OddEvenFill);
         bool white = false;
         QRectF box;
         if (m_field.kind == QLatin1String("GB")) {
@@ -700,14 +700,7 @@ private:
                 line << QPointF(0, h) << QPointF(t, h) << QPointF(w, 0) << QPointF(w - t, 0);
             path.addPolygon(line);
         }
-        const QTransform t = placement(box, QPointF(0, box.height()), 0);
-        Element e;
-        e.path = t.map(path);
-        e.white = white;
-        e.reverse = m_field.reverse;
-        e.bounds = e.path.boundingRect();
-        e.position = fieldPosition();
-        m_elements << e;
+        add(path, placement(box, QPointF(0, box.height()), 0), white, Qt::OddEvenFill);
     }
 
     void graphic()
