@@ -142,6 +142,7 @@ public:
     QTableWidget *gridSequenciaGerada = nullptr;
     QToolButton *btnLeitorRFID = nullptr, *SpeedButton1 = nullptr, *SpeedButton2 = nullptr,
                 *B_UltimaEtiqueta = nullptr, *B_Impressora = nullptr, *B_CarregarGRF = nullptr;
+    QToolButton *B_Visualizar = nullptr; // "Visualizar", beside "Ultima Etiqueta"
     QLabel *ComLed1 = nullptr, *ComLedRFID = nullptr;
     QTimer *TimerLimpaMensagem = nullptr;
 
@@ -194,6 +195,9 @@ public:
     void ImprimeEtiqueta();
     void B_SegundaViaClick();
     void B_UltimaEtiquetaClick();
+    // "Visualizar": the label of the second copy being asked for, else the day's
+    // last, drawn in a dialog without printing; TelaVisualizacao.cpp.
+    void B_VisualizarClick();
     // The label port of this screen ("Impressora"), and the graphic packages of
     // its label layout ("Carregar GRF"); TelaImpressao.cpp.
     void B_ImpressoraClick();

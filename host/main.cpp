@@ -6,6 +6,7 @@
 // a fixed workstation name and clock: --station, --now), writing their
 // transcript to standard output.
 
+#include "LabelPreview.h"
 #include "ScriptRunner.h"
 #include "db/Error.h"
 #include "db/Schema.h"
@@ -191,6 +192,19 @@ int main(int argc, char **argv)
     parser.addOptions({help, dbOpt, userOpt, companyOpt, connectionOpt, nonModalOpt, createDemoOpt, dateOpt,
                        ecotraceOpt, createDbOpt, checkDbOpt, pluginOpt, ownAppOpt, quitAfterOpt,
                        screenshotOpt, scriptOpt, stationOpt, nowOpt});
+    // The label of one registration drawn into a PNG instead of printed.
+    const QCommandLineOption labelPreviewOpt(
+        QStringLiteral("label-preview"),
+        QStringLiteral("Desenha em --out (PNG) a etiqueta do registro de abate com a SEQUENCIA na data de abate "
+                       "(--date, senão a de --now, senão hoje), sem imprimir, e termina."),
+        QStringLiteral("SEQUENCIA"));
+    const QCommandLineOption outOpt(QStringLiteral("out"), QStringLiteral("Arquivo PNG de --label-preview."),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption layoutOpt(
+        QStringLiteral("layout"),
+        QStringLiteral("Layout desenhado por --label-preview (padrão: o dos parâmetros do ponto de controle)."),
+        QStringLiteral("ID"));
+    parser.addOptions({labelPreviewOpt, outOpt, layoutOpt});
     if (!parser.parse(arguments)) {
         say(parser.errorText());
         return 2;
@@ -342,6 +356,13 @@ int main(int argc, char **argv)
     } catch (const std::exception &e) {
         say(QString::fromUtf8(e.what()));
         return 1;
+    }
+    if (parser.isSet(labelPreviewOpt)) {
+        const QDate date = parser.isSet(dateOpt)
+                               ? QDate::fromString(parser.value(dateOpt), QStringLiteral("dd/MM/yyyy"))
+                               : (now.isValid() ? now.date() : QDate::currentDate());
+        return host::labelPreview({values, parser.value(labelPreviewOpt), date, parser.value(layoutOpt),
+                                   parser.value(outOpt)});
     }
 
     if (!displayAvailable()) {

@@ -7,11 +7,7 @@
 
 namespace labels {
 
-namespace {
-
-// The resolution code of the workstation's label printer; "1" (203 dpi) when the
-// workstation has no row.
-QString codigoResolucao(db::Connection &conexao, const QString &estacao)
+QString codigoResolucaoEtiqueta(db::Connection &conexao, const QString &estacao)
 {
     db::Query q(conexao);
     q.setSql(QStringLiteral(" select B.RESOLUCAO_IMPRESSORA_ZEBRA "));
@@ -24,6 +20,8 @@ QString codigoResolucao(db::Connection &conexao, const QString &estacao)
         return QStringLiteral("1");
     return r.field(0).toText();
 }
+
+namespace {
 
 struct LayoutEtiqueta
 {
@@ -131,19 +129,21 @@ bool ImprimeEtiquetaZPL(db::Connection &conexao, const TParametrosEtiquetaList &
         opcoes.estacao.isEmpty() ? db::NomeEstacao(db::VarianteNomeEstacao::A) : opcoes.estacao;
     const SaidaEtiqueta saida = opcoes.saida ? opcoes.saida : SaidaEtiqueta(EnviaImpressora);
 
-    const LayoutEtiqueta layout = carregaLayout(conexao, idLayout, codigoResolucao(conexao, estacao));
+    const LayoutEtiqueta layout = carregaLayout(conexao, idLayout, codigoResolucaoEtiqueta(conexao, estacao));
     // The layout counts as used once its statement is prepared, whatever happens next.
     try {
         imprimeLinhas(conexao, layout, parametros, porta, idLayout, saida);
     } catch (...) {
         try {
-            db::MarcaUsoLayout(conexao, idLayout);
+            if (opcoes.marcaUso)
+                db::MarcaUsoLayout(conexao, idLayout);
         } catch (const std::exception &) {
             // The failure that stopped the labels is the one the caller must see.
         }
         throw;
     }
-    db::MarcaUsoLayout(conexao, idLayout);
+    if (opcoes.marcaUso)
+        db::MarcaUsoLayout(conexao, idLayout);
     return true;
 }
 

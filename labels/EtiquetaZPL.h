@@ -29,9 +29,14 @@ using SaidaEtiqueta = std::function<void(const QString &texto, const QString &po
 
 struct OpcoesEtiqueta
 {
-    QString estacao;     // the workstation; empty: NomeEstacao (variant A)
-    SaidaEtiqueta saida; // empty: EnviaImpressora
+    QString estacao;      // the workstation; empty: NomeEstacao (variant A)
+    SaidaEtiqueta saida;  // empty: EnviaImpressora
+    bool marcaUso = true; // false for a preview, which does not count as a use of the layout
 };
+
+// The resolution code of the workstation's label printer ("1" 203 dpi, "2" 300,
+// "3" 600); "1" when the workstation has no row.
+QString codigoResolucaoEtiqueta(db::Connection &conexao, const QString &estacao);
 
 // Expands layout `idLayout` with `parametros` and sends one label per row of its
 // SQL to `porta`. True when every row was sent. The layout checks raise db::Error:

@@ -7,6 +7,9 @@
 // the graphic packages loaded into the printer (PacotesGrf.h, the dialog
 // TF_ImpressaoGRF7.h) and the two port dialogs: the control point's label port
 // (TF_Impressora.h) and the graphic packages' port in PORT.INI (TF_PortaImpressao7.h).
+// Labels drawn instead of printed: the expansion captured and drawn by the ZPL
+// renderer, a library of its own without widgets (PreviaEtiqueta.h, zpl/Zpl.h),
+// the preview dialog (TF_VisualizaEtiqueta.h) and the picture of a graphic package.
 //
 // Who owns what: nothing is kept between calls. Each call creates and releases
 // its own statements on the connection it is given, and opens, writes and closes
@@ -19,7 +22,9 @@
 #include "ImpressoraPadrao.h"
 #include "PacotesGrf.h"
 #include "PortaImpressora.h"
+#include "PreviaEtiqueta.h"
 #include "TF_ImpressaoGRF7.h"
 #include "TF_Impressora.h"
 #include "TF_PortaImpressao7.h"
+#include "TF_VisualizaEtiqueta.h"
 #include "TParametrosEtiqueta.h"

@@ -3,6 +3,7 @@
 #include "PacotesGrf.h"
 #include "PacotesGrfModel.h"
 #include "PortaImpressora.h"
+#include "PreviaEtiqueta.h"
 #include "RelatoFalha.h"
 #include "TF_PortaImpressao7.h"
 
@@ -14,8 +15,10 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -100,9 +103,25 @@ TF_ImpressaoGRF7::TF_ImpressaoGRF7(db::Connection &conexao, QWidget *owner, cons
     botoes->addWidget(b_DesmarcarTodos);
     botoes->addWidget(b_InverterSelecao);
     botoes->addStretch(1);
+    // Beside the grid, the picture of the current package: what its files draw.
+    imgPacote = new QLabel;
+    imgPacote->setObjectName(QStringLiteral("imgPacote"));
+    imgPacote->setAlignment(Qt::AlignCenter);
+    imgPacote->setWordWrap(true);
+    auto *quadroFigura = new QScrollArea(tsPacotes);
+    quadroFigura->setWidget(imgPacote);
+    quadroFigura->setWidgetResizable(true);
+    quadroFigura->setFixedWidth(200);
+    connect(grdPacotes->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &atual) {
+                protege(this, [this, atual] { mostraFiguraPacote(atual.row()); });
+            });
+    auto *gradeEFigura = new QHBoxLayout;
+    gradeEFigura->addWidget(grdPacotes, 1);
+    gradeEFigura->addWidget(quadroFigura);
     auto *paginaPacotes = new QVBoxLayout(tsPacotes);
     paginaPacotes->setContentsMargins(4, 4, 4, 4);
-    paginaPacotes->addWidget(grdPacotes, 1);
+    paginaPacotes->addLayout(gradeEFigura, 1);
     paginaPacotes->addLayout(botoes);
     pcPaginas->addTab(tsPacotes, QStringLiteral("Pacotes"));
 
@@ -123,7 +142,7 @@ TF_ImpressaoGRF7::TF_ImpressaoGRF7(db::Connection &conexao, QWidget *owner, cons
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(pcPaginas);
 
-    setClientSize(520, 380);
+    setClientSize(720, 380);
 }
 
 TF_ImpressaoGRF7::~TF_ImpressaoGRF7() = default;
@@ -153,6 +172,27 @@ void TF_ImpressaoGRF7::FormShow()
     if (Q_Grf->rowCount() > 0)
         marcaPacotesNecessarios();
     pcPaginas->setCurrentWidget(tsPacotes);
+    grdPacotes->setCurrentIndex(Q_Grf->index(0, PacotesGrfModel::ColunaCodigo));
+    mostraFiguraPacote(grdPacotes->currentIndex().row());
+}
+
+void TF_ImpressaoGRF7::mostraFiguraPacote(int linha)
+{
+    const db::ResultSet &pacotes = Q_Grf->rows();
+    if (linha < 0 || linha >= pacotes.rowCount()) {
+        imgPacote->clear();
+        return;
+    }
+    const double pacote = pacotes.at(linha, pacotes.indexOf(QStringLiteral("ID_PACOTE_GRF"))).toDouble();
+    QStringList erros;
+    const QImage figura = figuraPacoteGrf(m_conexao, pacote, &erros);
+    imgPacote->setToolTip(erros.join(QLatin1Char('\n')));
+    if (figura.isNull()) {
+        imgPacote->setText(erros.isEmpty() ? QStringLiteral("Pacote sem arquivos GRF.")
+                                           : erros.join(QLatin1Char('\n')));
+        return;
+    }
+    imgPacote->setPixmap(QPixmap::fromImage(figura));
 }
 
 // The packages and the needed ids are both in id order: walking them together,

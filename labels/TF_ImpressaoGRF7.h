@@ -16,6 +16,7 @@
 
 #include "db/Query.h"
 
+class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -46,6 +47,7 @@ public:
     QTableView *grdPacotes = nullptr; // Q_Grf, only the tick editable
     QTableView *grdLayouts = nullptr; // Q_Layout, read-only
     QPushButton *b_SelecionarTodos = nullptr, *b_DesmarcarTodos = nullptr, *b_InverterSelecao = nullptr;
+    QLabel *imgPacote = nullptr; // the picture of the current package's graphics
     PacotesGrfModel *Q_Grf = nullptr;       // the packages with their ticks
     QStandardItemModel *Q_Layout = nullptr; // the layouts of list 99
 
@@ -56,6 +58,8 @@ public:
     void MarcaTodos(int valor);
     // Ticks the unticked packages and unticks the ticked ones.
     void InverteSelecao();
+    // Shows in imgPacote the graphics of the package on row `linha` of the grid.
+    void mostraFiguraPacote(int linha);
 
 public Q_SLOTS:
     void btnConfirmarClick();

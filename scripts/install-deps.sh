@@ -10,6 +10,7 @@ packages=(
   libgl-dev libsqlite3-dev sqlite3
   libcpp-httplib-dev nlohmann-json3-dev libssl-dev
   libcups2-dev cups-client cups-daemon
+  libzint-dev libzxing-dev fonts-dejavu-core fonts-dejavu-extra
   libgtest-dev libbenchmark-dev
   xvfb xauth
 )

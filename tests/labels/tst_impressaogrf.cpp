@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -69,6 +70,7 @@ private Q_SLOTS:
     void falhaNaPortaParaOEnvio();
     void tresArquivosSaoTresTrabalhosNaImpressoraPadrao();
     void sairEsvaziaALista99();
+    void figuraDoPacoteAtual();
 
 private:
     void sql(const QString &comando);
@@ -487,6 +489,30 @@ void TstImpressaoGrf::sairEsvaziaALista99()
     QTest::keyClick(&dialogo, Qt::Key_Escape);
     QVERIFY(!dialogo.isVisible());
     QCOMPARE(naLista(), 0);
+}
+
+void TstImpressaoGrf::figuraDoPacoteAtual()
+{
+    pacote(1, "LOGOTIPO", {"A.GRF"});
+    pacote(2, "QUEBRADO");
+    sql("INSERT INTO ZAMPO_PCP.ARQUIVOS_GRF (ID_ARQUIVOS_GRF, ID_PACOTE_GRF, NOME_ARQUIVO, ARQUIVO) "
+        "VALUES (99, 2, 'B.GRF', '~DGR:B.GRF,4,2,ZZZZ')");
+    labels::TF_ImpressaoGRF7 dialogo(*m_c);
+    dialogo.show();
+    // The first package: its 2-row graphic, F00F and 0FF0, at twice its size: 16 dots of 32 printed.
+    const QImage figura = dialogo.imgPacote->pixmap().toImage();
+    QVERIFY(!figura.isNull());
+    int pretos = 0;
+    for (int y = 0; y < figura.height(); ++y)
+        for (int x = 0; x < figura.width(); ++x)
+            pretos += qGray(figura.pixel(x, y)) < 64 ? 1 : 0;
+    QCOMPARE(pretos, 16 * 4);
+
+    // A file that is no graphic: the picture says which and why.
+    dialogo.grdPacotes->setCurrentIndex(dialogo.Q_Grf->index(1, 1));
+    QVERIFY(dialogo.imgPacote->pixmap().isNull());
+    QVERIFY2(dialogo.imgPacote->text().startsWith("B.GRF: ~DG na linha 1, coluna 1: caractere 'Z' inválido"),
+             qPrintable(dialogo.imgPacote->text()));
 }
 
 QTEST_MAIN(TstImpressaoGrf)
