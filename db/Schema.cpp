@@ -299,16 +299,6 @@ int currentVersion()
     return sqlite::schemaVersion();
 }
 
-QString upgradeCommand(const QString &databaseName)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:@%+=,-]+$"));
-    QString name = databaseName;
-    if (!plain.match(name).hasMatch())
-        name =
-            QLatin1Char('\'') + name.replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');
-    return QStringLiteral("zampo-host --upgrade-db --db ") + name;
-}
-
 QString versionProblem(const QString &databaseName, const QString &found)
 {
     bool ok = false;

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -66,6 +67,45 @@ QString detail::backupFolderName(const QString &folder, int version, const QDate
                       .arg(info.fileName())
                       .arg(version)
                       .arg(now.toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+}
+
+QString detail::shellQuoted(const QString &argument)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:@%+=,-]+$"));
+    if (plain.match(argument).hasMatch())
+        return argument;
+    QString quoted = argument;
+    return QLatin1Char('\'') + quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');
+}
+
+QString upgradeCommand(const QString &databaseName)
+{
+    return QStringLiteral("zampo-host --upgrade-db --db ") + detail::shellQuoted(databaseName);
+}
+
+bool detail::needsUpgrade(const QString &databaseName, int from, const UpgradeReport &report)
+{
+    if (from > currentVersion())
+        throw Error(versionProblem(databaseName, QString::number(from)));
+    if (from < currentVersion())
+        return true;
+    report(QStringLiteral("O banco de dados %1 já está na versão %2; nada a fazer.")
+               .arg(databaseName, QString::number(from)));
+    return false;
+}
+
+void detail::runSteps(const std::vector<UpgradeStep> &steps, const UpgradeReport &report,
+                      const std::function<void(const UpgradeStep &)> &runStep)
+{
+    for (const UpgradeStep &step : steps) {
+        QElapsedTimer clock;
+        clock.start();
+        report(QStringLiteral("Versão %1 -> %2: %3")
+                   .arg(QString::number(step.version - 1), QString::number(step.version), step.description));
+        runStep(step);
+        report(QStringLiteral("Versão %1 gravada (%2 ms).")
+                   .arg(QString::number(step.version), QString::number(clock.elapsed())));
+    }
 }
 
 void upgradeDatabase(const QString &database, const UpgradeOptions &options, const UpgradeReport &report)

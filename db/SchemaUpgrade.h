@@ -63,6 +63,14 @@ using UpgradeReport = std::function<void(const QString &line)>;
 void upgradeDatabase(const QString &database, const UpgradeOptions &options, const UpgradeReport &report);
 
 namespace detail {
+// Shared by both backends' upgrades. False (after saying so) for a database
+// already at this build's version; raises for a newer one.
+bool needsUpgrade(const QString &databaseName, int from, const UpgradeReport &report);
+// Runs each step through `runStep`, reporting its start and, once written, its time.
+void runSteps(const std::vector<UpgradeStep> &steps, const UpgradeReport &report,
+              const std::function<void(const UpgradeStep &)> &runStep);
+// An argument as a POSIX shell reads it back: quoted when it has to be.
+QString shellQuoted(const QString &argument);
 // Where the copy of an embedded database folder goes: beside it, named after it,
 // its version and the moment ("planta-copia-versao1-20261215-081500").
 QString backupFolderName(const QString &folder, int version, const QDateTime &now);

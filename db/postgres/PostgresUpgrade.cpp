@@ -7,7 +7,6 @@
 #include "ServerHandle.h"
 
 #include <QDate>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -27,15 +26,6 @@ int readVersion(const ServerHandle &h, const QString &name, bool lock)
     if (rows.isEmpty() || !ok || version < 1)
         throw Error(schema::versionProblem(name, rows.value(0).value(0)));
     return version;
-}
-
-QString shellQuoted(const QString &argument)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:@%+=,-]+$"));
-    if (plain.match(argument).hasMatch())
-        return argument;
-    QString quoted = argument;
-    return QLatin1Char('\'') + quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');
 }
 
 void runDump(const QString &serverText, const QString &file, const schema::UpgradeReport &report)
@@ -111,13 +101,8 @@ void upgradeDatabase(const QString &serverText, const schema::UpgradeOptions &op
     const QString name = address.display();
     const ServerHandle h(address);
     const int from = readVersion(h, name, false);
-    if (from > schema::currentVersion())
-        throw Error(schema::versionProblem(name, QString::number(from)));
-    if (from == schema::currentVersion()) {
-        report(QStringLiteral("O banco de dados %1 já está na versão %2; nada a fazer.")
-                   .arg(name, QString::number(from)));
+    if (!schema::detail::needsUpgrade(name, from, report))
         return;
-    }
     const std::vector<schema::UpgradeStep> steps = schema::upgradeSteps(from, schema::Backend::Postgres);
 
     if (!options.dumpFile.isEmpty()) {
@@ -130,22 +115,14 @@ void upgradeDatabase(const QString &serverText, const schema::UpgradeOptions &op
             QStringLiteral("zampo-versao%1-%2.dump")
                 .arg(QString::number(from), QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
         for (const QString &part : dumpCommand(serverText, file))
-            command << shellQuoted(part);
+            command << schema::detail::shellQuoted(part);
         throw Error(
             QStringLiteral("O banco de dados %1 está na versão %2 e não foi alterado. Antes de atualizá-lo, "
                            "faça uma cópia de segurança com:\n  %3\ne repita a atualização com --no-backup, "
                            "ou peça ao zampo-host que a faça: --pg-dump %4")
                 .arg(name, QString::number(from), command.join(QLatin1Char(' ')), file));
     }
-    for (const schema::UpgradeStep &step : steps) {
-        QElapsedTimer clock;
-        clock.start();
-        report(QStringLiteral("Versão %1 -> %2: %3")
-                   .arg(QString::number(step.version - 1), QString::number(step.version), step.description));
-        runStep(h, name, step);
-        report(QStringLiteral("Versão %1 gravada (%2 ms).")
-                   .arg(QString::number(step.version), QString::number(clock.elapsed())));
-    }
+    schema::detail::runSteps(steps, report, [&](const schema::UpgradeStep &step) { runStep(h, name, step); });
 }
 
 } // namespace db::postgres

@@ -7,7 +7,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -162,13 +161,8 @@ void upgradeDatabase(const QString &folder, const schema::UpgradeOptions &option
     Handle handle(mainFile(folder), SQLITE_OPEN_READWRITE);
     sqlite3_busy_timeout(handle.db(), 5000);
     const int from = readVersion(handle, folder);
-    if (from > schema::currentVersion())
-        throw Error(schema::versionProblem(folder, QString::number(from)));
-    if (from == schema::currentVersion()) {
-        report(QStringLiteral("O banco de dados %1 já está na versão %2; nada a fazer.")
-                   .arg(folder, QString::number(from)));
+    if (!schema::detail::needsUpgrade(folder, from, report))
         return;
-    }
     attachAll(handle, folder);
     const std::vector<schema::UpgradeStep> steps = schema::upgradeSteps(from, schema::Backend::Sqlite);
 
@@ -177,14 +171,8 @@ void upgradeDatabase(const QString &folder, const schema::UpgradeOptions &option
     else
         report(QStringLiteral("Cópia de segurança da versão %1 gravada em %2")
                    .arg(QString::number(from), backup(handle, folder, from)));
-    for (const schema::UpgradeStep &step : steps) {
-        QElapsedTimer clock;
-        clock.start();
-        report(QStringLiteral("Versão %1 -> %2: %3")
-                   .arg(QString::number(step.version - 1), QString::number(step.version), step.description));
-        runStep(handle, folder, step);
-        report(QStringLiteral("Versão %1 gravada (%2 ms).").arg(step.version).arg(clock.elapsed()));
-    }
+    schema::detail::runSteps(steps, report,
+                             [&](const schema::UpgradeStep &step) { runStep(handle, folder, step); });
 }
 
 } // namespace db::sqlite
