@@ -11,6 +11,7 @@ packages=(
   libcpp-httplib-dev nlohmann-json3-dev libssl-dev
   libcups2-dev cups-client cups-daemon
   libgtest-dev libbenchmark-dev
+  dpkg-dev
   xvfb xauth
 )
 
