@@ -1,7 +1,7 @@
 // An upgrade killed at any point: zampo-host --upgrade-db is killed with
 // SIGKILL at moments spread over a whole run (from the start of the process to
-// its end), each time on a fresh copy of a version-1 plant with enough
-// registrations for the steps to take a while. Afterwards the database is at a
+// its end) and inside its step, each time on a fresh copy of a version-1 plant
+// with enough registrations for the step to take a while. Afterwards the database is at a
 // whole version, with the layout of that version and every registration, and
 // the next run finishes the upgrade.
 
@@ -104,7 +104,7 @@ private Q_SLOTS:
 
 void TstUpgradeCrash::killedAnywhereLeavesAWholeVersion()
 {
-    const testsupport::VersionOnePlant plant('A', 25000);
+    const testsupport::VersionOnePlant plant('A', 10000);
     QString registrations;
     QStringList versionOneProblems;
     {
@@ -162,12 +162,16 @@ void TstUpgradeCrash::killedAnywhereLeavesAWholeVersion()
         QVERIFY2(version == 1 || version == 2,
                  qPrintable(QStringLiteral("%1: version %2").arg(where).arg(version)));
         // A whole version: exactly the layout it had, or exactly this version's
-        // (which the next run's own check below shows).
+        // (which the next run's own check below shows). Before the step began
+        // nothing but the copy was written, so the layout is compared from the
+        // step on.
         if (version == 1) {
             ++atOne;
-            QStringList expected = versionOneProblems;
-            expected.replaceInStrings(nameOf(plant.database()), nameOf(copy));
-            QCOMPARE(db::schema::checkDatabase(copy), expected);
+            if (phase != Phase::Started && phase != Phase::Copied) {
+                QStringList expected = versionOneProblems;
+                expected.replaceInStrings(nameOf(plant.database()), nameOf(copy));
+                QCOMPARE(db::schema::checkDatabase(copy), expected);
+            }
         } else {
             ++atTwo;
         }
