@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -16,21 +17,54 @@
 
 namespace testsupport {
 
-VersionOnePlant::VersionOnePlant(char variant, qint64 registrosExtras)
+namespace {
+
+// Each plant is built once per test program (the demo plant takes a while) and
+// copied for every test: a folder, and on the server a template database.
+struct PlantTemplate
 {
+    QString folder;
+    QString serverDatabase;
+};
+
+PlantTemplate plantTemplate(char variant, qint64 registrosExtras)
+{
+    static QTemporaryDir root;
+    static QHash<QString, PlantTemplate> built;
+    const QString key = QStringLiteral("%1-%2").arg(QLatin1Char(variant)).arg(registrosExtras);
+    const auto it = built.constFind(key);
+    if (it != built.constEnd())
+        return *it;
     demo::Options options;
     options.dataAbate = QDate(2026, 12, 15);
     options.estacao = QStringLiteral("ESTACAO-TESTE");
     options.registrosExtras = registrosExtras;
+    PlantTemplate plant{root.filePath(key), {}};
+    if (TestDatabase::onServer()) {
+        plant.serverDatabase = TestDatabase::newServerDatabaseName();
+        TestDatabase::execOnServerAdmin(QStringLiteral("CREATE DATABASE %1").arg(plant.serverDatabase));
+    }
+    createVersionOnePlant(plant.folder, variant, options,
+                          plant.serverDatabase.isEmpty() ? QString()
+                                                         : TestDatabase::serverText(plant.serverDatabase));
+    built.insert(key, plant);
+    return plant;
+}
+
+} // namespace
+
+VersionOnePlant::VersionOnePlant(char variant, qint64 registrosExtras)
+{
+    const PlantTemplate plant = plantTemplate(variant, registrosExtras);
     if (!TestDatabase::onServer()) {
-        createVersionOnePlant(folder(), variant, options);
+        copyFolder(plant.folder, folder());
         m_database = folder();
         return;
     }
     const QString name = TestDatabase::newServerDatabaseName();
-    TestDatabase::execOnServerAdmin(QStringLiteral("CREATE DATABASE %1").arg(name));
+    TestDatabase::execOnServerAdmin(
+        QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(name, plant.serverDatabase));
     m_database = TestDatabase::serverText(name);
-    createVersionOnePlant(folder(), variant, options, m_database);
 }
 
 void VersionOnePlant::execOnServer(const QString &sql) const

@@ -14,7 +14,8 @@
 namespace testsupport {
 
 // A version-1 demo plant (15/12/2026, station ESTACAO-TESTE) in index layout
-// `variant`: a folder, or on the server a fresh database of its own.
+// `variant`: a folder, or on the server a fresh database of its own, each a
+// copy of the one plant of that kind the test program builds.
 class VersionOnePlant
 {
 public:
@@ -34,7 +35,6 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<TestDatabase> m_server;
     QString m_database;
 };
 
