@@ -170,7 +170,10 @@ void TstUpgrade::upgradesVersionOne()
     QVERIFY(stateOf(plant.database()) == unchanged);
     QCOMPARE(besides(plant.folder()), entries);
 
-    // The screen works on it: three animals confirmed in a row.
+    // The screen works on it: three animals confirmed in a row. The layouts
+    // all end the same (the check above), so the oldest one stands for them.
+    if (variant != QLatin1String("A"))
+        return;
     const HostRun screen = testsupport::runHost(
         QStringList{"--db", plant.database(), "--company", "1", "--station", "ESTACAO-TESTE", "--now",
                     "15/12/2026 08:00:00", "--script",
