@@ -131,12 +131,7 @@ void PostgresDialect::openSession(Connection &c)
     // The suite's Oracle-style functions live in zampo and win over the
     // server's own functions of the same signature.
     run(c, db, QStringLiteral("SET search_path TO zampo, pg_catalog, public"));
-    {
-        QSqlQuery check(db);
-        if (!check.exec(QStringLiteral("SELECT versao FROM zampo.zampo_catalogo")) || !check.next())
-            throw DatabaseError(QStringLiteral("O banco \"%1\" não contém um banco de dados do sistema: %2")
-                                    .arg(address.display(), check.lastError().text()));
-    }
+    postgres::checkSessionDatabase(db, address.display());
     // The scratch value lists, private to the session. The session may change
     // role later: the table is open to whichever role the session takes.
     run(c, db,
@@ -397,7 +392,6 @@ QString PostgresDialect::columnName(const QString &driverName) const
             return driverName;
     return driverName.toUpper();
 }
-
 
 ColumnType PostgresDialect::typeOf(int typeOid, int length, int precision)
 {

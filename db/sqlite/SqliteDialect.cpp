@@ -86,28 +86,45 @@ void keepTransientMemory()
 
 } // namespace
 
+namespace {
+
+// The main file names the version the folder was built for; a session works
+// only on this build's. Reading it changes nothing in the files.
+void checkCatalogue(QSqlDatabase &db, const QString &folder)
+{
+    const QString main = sqlite::mainFile(folder);
+    QSqlQuery check(db);
+    if (!check.exec(QStringLiteral("SELECT VERSAO FROM ZAMPO_CATALOGO"))) {
+        const QSqlError error = check.lastError();
+        const int code = error.nativeErrorCode().toInt();
+        if (code == SQLITE_ERROR) // no catalogue: a database of something else
+            throw DatabaseError(
+                QStringLiteral(
+                    "A pasta \"%1\" não contém um banco de dados do sistema: o arquivo %2 não tem o "
+                    "catálogo de versão (%3).")
+                    .arg(folder, main, error.databaseText()));
+        throw DatabaseError(sqlite::fileFailure(main, code, error.databaseText()));
+    }
+    if (!check.next())
+        throw DatabaseError(
+            QStringLiteral("O catálogo de versão do banco de dados \"%1\" está vazio (arquivo %2).")
+                .arg(folder, main));
+    const QString problem = schema::versionProblem(folder, check.value(0).toString());
+    if (!problem.isEmpty())
+        throw DatabaseError(problem);
+}
+
+} // namespace
+
 void SqliteDialect::openSession(Connection &c)
 {
     keepTransientMemory();
     const QString folder = c.databaseText();
-    if (folder.trimmed().isEmpty())
-        throw DatabaseError(QStringLiteral("Banco de dados não informado (SERVER NAME vazio)."));
-    if (!QFileInfo(folder).isDir())
-        throw DatabaseError(
-            QStringLiteral("Banco de dados não encontrado: a pasta \"%1\" não existe.").arg(folder));
-    const QString main = sqlite::mainFile(folder);
-    if (!QFileInfo(main).isFile())
-        throw DatabaseError(
-            QStringLiteral("A pasta \"%1\" não contém um banco de dados do sistema (falta %2).")
-                .arg(folder, QFileInfo(main).fileName()));
-    for (const QString &schemaName : sqlite::schemaNames()) {
-        if (!QFileInfo(sqlite::schemaFile(folder, schemaName)).isFile())
-            throw DatabaseError(QStringLiteral("Banco de dados incompleto em \"%1\": falta o esquema %2.")
-                                    .arg(folder, schemaName));
-    }
+    // Nothing is opened (and so nothing created) until every file is there.
+    sqlite::checkFilesUsable(folder);
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c.qtConnectionName());
-    db.setDatabaseName(main);
+    db.setDatabaseName(sqlite::mainFile(folder));
     // Another workstation's registration holds the write lock for milliseconds; a
     // wait of two seconds is far longer than that and far shorter than the time
     // an operator has for an animal.
@@ -133,18 +150,18 @@ void SqliteDialect::openSession(Connection &c)
         },
         nullptr);
 
-    {
-        QSqlQuery check(db);
-        if (!check.exec(QStringLiteral("SELECT VERSAO FROM ZAMPO_CATALOGO")) || !check.next())
-            throw DatabaseError(QStringLiteral("A pasta \"%1\" não contém um banco de dados do sistema: %2")
-                                    .arg(folder, check.lastError().text()));
-    }
+    checkCatalogue(db, folder);
     run(c, db, QStringLiteral("PRAGMA journal_mode = DELETE"));
     for (const QString &schemaName : sqlite::schemaNames()) {
-        run(c, db, QStringLiteral("ATTACH DATABASE ? AS \"%1\"").arg(schemaName),
-            {sqlite::schemaFile(folder, schemaName)});
+        const QString file = sqlite::schemaFile(folder, schemaName);
+        try {
+            run(c, db, QStringLiteral("ATTACH DATABASE ? AS \"%1\"").arg(schemaName), {file});
+        } catch (const DatabaseError &e) {
+            throw DatabaseError(sqlite::fileFailure(file, sqlite3_extended_errcode(handle), e.message()));
+        }
         run(c, db, QStringLiteral("PRAGMA \"%1\".journal_mode = DELETE").arg(schemaName));
     }
+    sqlite::checkAttachedSchemas(handle, folder);
     run(c, db,
         QStringLiteral("CREATE TEMP TABLE CLAUSULA_IN (CHAVE NUMBER(8) NOT NULL, NUMERO NUMBER, DATA DATE, "
                        "CARACTER VARCHAR2(4000))"));
@@ -180,7 +197,6 @@ QString SqliteDialect::nextValue(const QString &upperSequence) const
     quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QStringLiteral("ZAMPO_NEXTVAL('") + quoted + QStringLiteral("')");
 }
-
 
 ColumnType SqliteDialect::parseDeclaredType(const QString &declared)
 {
