@@ -37,7 +37,7 @@ void run(Connection &c, QSqlDatabase &db, const QString &statement, const QVaria
         ok = ok && q.exec();
     }
     if (!ok)
-        throw DatabaseError(q.lastError().text());
+        raiseDatabaseError(c, q.lastError());
 }
 
 sqlite3 *handleOf(const QSqlDatabase &db)
@@ -108,10 +108,8 @@ void SqliteDialect::openSession(Connection &c)
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c.qtConnectionName());
     db.setDatabaseName(main);
-    // Another workstation's registration holds the write lock for milliseconds; a
-    // wait of two seconds is far longer than that and far shorter than the time
-    // an operator has for an animal.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+    m_lockWait.ms = c.lockWait().count();
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_lockWait.ms));
     if (!db.open())
         throw DatabaseError(db.lastError().text());
 
@@ -120,24 +118,30 @@ void SqliteDialect::openSession(Connection &c)
         throw DatabaseError(QStringLiteral("O driver SQLite não expõe a conexão nativa."));
     sqlite::registerFunctions(handle, &c);
     // Waiting for another workstation's write lock: look again every millisecond,
-    // for at most two seconds. SQLite's own wait backs off to naps of 100 ms, and
-    // a workstation napping that long rarely finds the lock free while others
-    // commit back to back.
+    // for at most the connection's lock wait. SQLite's own wait backs off to naps
+    // of 100 ms, and a workstation napping that long rarely finds the lock free
+    // while others commit back to back.
     sqlite3_busy_handler(
         handle,
-        [](void *, int vezes) -> int {
-            if (vezes >= 2000)
+        [](void *state, int vezes) -> int {
+            auto *espera = static_cast<LockWait *>(state);
+            if (vezes == 0)
+                espera->since.start();
+            if (espera->since.elapsed() >= espera->ms)
                 return 0;
             sqlite3_sleep(1);
             return 1;
         },
-        nullptr);
+        &m_lockWait);
 
     {
         QSqlQuery check(db);
         if (!check.exec(QStringLiteral("SELECT VERSAO FROM ZAMPO_CATALOGO")) || !check.next())
-            throw DatabaseError(QStringLiteral("A pasta \"%1\" não contém um banco de dados do sistema: %2")
-                                    .arg(folder, check.lastError().text()));
+            throw DatabaseError(
+                QStringLiteral("A pasta \"%1\" não contém um banco de dados do sistema: %2")
+                    .arg(folder, check.lastError().isValid()
+                                     ? check.lastError().text()
+                                     : QStringLiteral("o catálogo ZAMPO_CATALOGO está vazio")));
     }
     run(c, db, QStringLiteral("PRAGMA journal_mode = DELETE"));
     for (const QString &schemaName : sqlite::schemaNames()) {
@@ -152,6 +156,43 @@ void SqliteDialect::openSession(Connection &c)
     run(c, db, QStringLiteral("CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY, ZAMPO_NOW() AS SYSDATE"));
     for (const QString &statement : schema::sessionViewStatements())
         run(c, db, statement);
+}
+
+void SqliteDialect::lockWaitChanged(Connection &c)
+{
+    // The busy handler reads it at its next wait.
+    m_lockWait.ms = c.lockWait().count();
+}
+
+Dialect::Failure SqliteDialect::failureOf(const QSqlError &error) const
+{
+    // The driver reports SQLite's result code; the primary code is its low byte.
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    if (!ok)
+        return Failure::Other;
+    switch (code) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Failure::Lock;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return Failure::Damaged;
+    case SQLITE_FULL:
+        return Failure::DiskFull;
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+        return Failure::Storage;
+    default:
+        return Failure::Other;
+    }
+}
+
+bool SqliteDialect::transactionOpen(Connection &c) const
+{
+    sqlite3 *handle = handleOf(c.database());
+    return !handle || sqlite3_get_autocommit(handle) == 0;
 }
 
 void SqliteDialect::setRole(Connection &c, const QString &role, const QString &)

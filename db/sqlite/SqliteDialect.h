@@ -5,6 +5,7 @@
 
 #include "../Dialect.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 
 namespace db {
@@ -17,6 +18,8 @@ public:
     QString name() const override { return QStringLiteral("sqlite"); }
     void openSession(Connection &connection) override;
     void setRole(Connection &connection, const QString &role, const QString &password) override;
+    void lockWaitChanged(Connection &connection) override;
+    Failure failureOf(const QSqlError &error) const override;
 
     QString tableName(const QString &upperQualified) const override;
     QString unitFunction(const QString &upperQualified) const override;
@@ -30,11 +33,23 @@ public:
     QString forUpdate() const override { return {}; }
     // BEGIN IMMEDIATE has already taken the database's write lock.
     void lockUntilCommit(Connection &, const QString &) const override {}
+    // SQLite rolls a transaction back by itself on a full disk, an I/O error or
+    // a trigger's RAISE(ROLLBACK).
+    bool transactionOpen(Connection &connection) const override;
+
+    // The busy handler's state: how long a statement waits for another
+    // connection's lock, and since when the current wait lasts.
+    struct LockWait
+    {
+        qint64 ms = 0;
+        QElapsedTimer since;
+    };
 
     // The declared type of a column, as written in the schema scripts.
     static ColumnType parseDeclaredType(const QString &declared);
 
 private:
+    LockWait m_lockWait;
     QSet<QString> m_units;
     QHash<QString, QString> m_tables;
 };
