@@ -292,6 +292,7 @@ private:
     void identificaAnimal(const QString &texto);
     void aplicaDadosCurral(const QString &texto);
     void pintaRFID(bool recusado);
+    void recusaRFID(const QString &texto);
     static bool temChave(QComboBox *lista, const Value &chave);
     // The classification steps the confirmation shares.
     void AtualizaRaca();
