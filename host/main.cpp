@@ -6,6 +6,7 @@
 // a fixed workstation name and clock: --station, --now), writing their
 // transcript to standard output.
 
+#include "OptionChecks.h"
 #include "ScriptRunner.h"
 #include "db/Error.h"
 #include "db/Schema.h"
@@ -198,6 +199,10 @@ int main(int argc, char **argv)
     if (parser.isSet(help)) {
         std::fprintf(stdout, "%s", parser.helpText().toLocal8Bit().constData());
         return 0;
+    }
+    if (const QString problem = host::invalidOption(parser); !problem.isEmpty()) {
+        say(problem);
+        return 2;
     }
 
     // A replayed session: the script is checked before anything opens, and the
