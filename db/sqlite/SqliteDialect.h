@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QSet>
+#include <QStringList>
 
 namespace db {
 
@@ -37,12 +38,20 @@ public:
     // a trigger's RAISE(ROLLBACK).
     bool transactionOpen(Connection &connection) const override;
 
-    // The busy handler's state: how long a statement waits for another
-    // connection's lock, and since when the current wait lasts.
+    // The busy handler's state. SQLite keeps no queue of waiters: after each
+    // commit the first waiter to look again takes the lock, so a workstation
+    // may be passed over while the others register one after another. The
+    // wait therefore runs out only when no workstation committed for the
+    // connection's whole lock wait (one registration held the lock that long),
+    // or, however the others progress, after kMaxLockWaits lock waits.
     struct LockWait
     {
+        static constexpr int kMaxLockWaits = 6;
         qint64 ms = 0;
-        QElapsedTimer since;
+        QStringList files;     // the plant's files, whose change shows a commit
+        qint64 lastChange = 0; // the newest modification time seen, in ns
+        QElapsedTimer since;   // since the last commit seen
+        QElapsedTimer total;   // since the wait began
     };
 
     // The declared type of a column, as written in the schema scripts.

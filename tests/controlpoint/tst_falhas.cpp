@@ -143,13 +143,16 @@ void TstFalhas::f12FechandoCaixas()
 
 void TstFalhas::outraEstacaoGravando_data()
 {
-    QTest::addColumn<int>("segura");      // ms the other workstation holds the registration's lock
+    QTest::addColumn<int>("segura"); // ms the other workstation holds the lock; < 0: commits every 150 ms
     QTest::addColumn<int>("espera");      // ms this workstation waits for it; 0: the connection's own
     QTest::addColumn<bool>("registrado"); // this confirmation went through
     QTest::newRow("past the wait: refused in the system's words") << 8000 << 300 << false;
     // A registration in progress may hold the lock through three EcoTrace
     // attempts: a wait shorter than that would refuse a healthy confirmation.
     QTest::newRow("within the wait: registered after it") << 4000 << 0 << true;
+    // Others registering one after another for longer than the wait: the wait
+    // is for one registration that does not end, not for a queue that moves.
+    QTest::newRow("others committing meanwhile: registered after them") << -4000 << 300 << true;
 }
 
 void TstFalhas::outraEstacaoGravando()
@@ -161,7 +164,7 @@ void TstFalhas::outraEstacaoGravando()
     if (espera > 0)
         m_global->DBXConnection.setLockWait(std::chrono::milliseconds(espera));
     const qint64 antes = registros();
-    outraEstacao(QStringLiteral("gravacao"), segura);
+    outraEstacao(segura < 0 ? QStringLiteral("revezamento") : QStringLiteral("gravacao"), std::abs(segura));
     f12FechandoCaixas();
     QVERIFY2(m_caixas.isEmpty(), qPrintable(m_caixas.join('\n')));
     if (registrado) {

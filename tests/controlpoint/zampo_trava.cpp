@@ -8,6 +8,8 @@
 //             embedded database; on a server ZAMPO_PEC.REGISTRO_ABATE exclusively)
 //   layout    the writes of the label layouts (the embedded database's write
 //             lock; on a server ZAMPO_VEN.LAYOUT_EXP against writes)
+//   revezamento  registrations one after another: 'gravacao' taken, a row
+//             written and committed every 150 ms, taken again at once
 // It prints "pronto" once connected and "travado" once it holds the lock.
 // With FIFO it takes the lock only after a new registration appears, then reads
 // the label the screen writes into the FIFO (a named pipe) and prints it.
@@ -18,6 +20,7 @@
 #include "db/SequenciaAbate.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -55,6 +58,19 @@ void trava(db::Connection &c, const QString &modo)
         db::Query(c, QStringLiteral("LOCK TABLE zampo_pec.registro_abate IN ACCESS EXCLUSIVE MODE")).exec();
 }
 
+// Ends the transaction `trava` opened, keeping what it wrote or not.
+void encerra(db::Connection &c, bool grava)
+{
+    if (c.inTransaction()) {
+        if (grava)
+            c.commit();
+        else
+            c.rollback();
+        return;
+    }
+    QSqlQuery(c.database()).exec(grava ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -84,8 +100,21 @@ int main(int argc, char **argv)
                 throw db::Error(QStringLiteral("FIFO: ") + fifo.errorString());
             out << "etiqueta: " << QString::fromLatin1(fifo.readAll()) << Qt::endl;
         }
-        QThread::msleep(args.at(3).toULong());
-        QSqlQuery(c.database()).exec(QStringLiteral("ROLLBACK"));
+        if (args.at(2) == QLatin1String("revezamento")) {
+            QElapsedTimer relogio;
+            relogio.start();
+            while (relogio.elapsed() < args.at(3).toLongLong()) {
+                db::Query(c,
+                          QStringLiteral("UPDATE ZAMPO_PEC.PARAMETROS SET CODIGO_EMPRESA = CODIGO_EMPRESA"))
+                    .exec();
+                QThread::msleep(150);
+                encerra(c, true);
+                trava(c, QStringLiteral("gravacao"));
+            }
+        } else {
+            QThread::msleep(args.at(3).toULong());
+        }
+        encerra(c, false);
     } catch (const db::Error &e) {
         out << "falha: " << e.message() << Qt::endl;
         return 1;
