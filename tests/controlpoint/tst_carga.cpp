@@ -21,6 +21,8 @@ private Q_SLOTS:
 
 private:
     QProcess *estacao(const QString &nome, int confirmacoes);
+    // Four workstations confirming `cada` animals each, every one confirmed and stored.
+    void quatroEstacoes(int cada);
     qint64 numero(const QString &query);
     void verificaIntegridade();
     std::unique_ptr<testsupport::TestDatabase> m_db;
@@ -54,6 +56,20 @@ QProcess *TstCarga::estacao(const QString &nome, int confirmacoes)
     return m_processos.back().get();
 }
 
+void TstCarga::quatroEstacoes(int cada)
+{
+    for (int i = 1; i <= 4; ++i)
+        estacao(QStringLiteral("EST%1").arg(i), cada);
+    for (auto &p : m_processos) {
+        QVERIFY(p->waitForFinished(-1));
+        const QString saida = QString::fromLocal8Bit(p->readAll());
+        QVERIFY2(p->exitCode() == 0 && saida.contains(QStringLiteral("ok %1 ").arg(cada)), qPrintable(saida));
+        qInfo("%s", qPrintable(saida.trimmed().section(QLatin1Char('\n'), -1)));
+    }
+    QCOMPARE(numero("SELECT COUNT(*) FROM ZAMPO_PEC.REGISTRO_ABATE WHERE NUMERO_BRINCO LIKE 'EST%'"),
+             qint64(4 * cada));
+}
+
 void TstCarga::verificaIntegridade()
 {
     // No sequence twice on a date for a company, and every load registration whole.
@@ -76,16 +92,7 @@ void TstCarga::quatroEstacoesSemSequenciaRepetida()
     const int cada = qEnvironmentVariableIntValue("ZAMPO_CARGA_CONFIRMACOES") > 0
                          ? qEnvironmentVariableIntValue("ZAMPO_CARGA_CONFIRMACOES")
                          : 60;
-    for (int i = 1; i <= 4; ++i)
-        estacao(QStringLiteral("EST%1").arg(i), cada);
-    for (auto &p : m_processos) {
-        QVERIFY(p->waitForFinished(-1));
-        const QString saida = QString::fromLocal8Bit(p->readAll());
-        QVERIFY2(p->exitCode() == 0 && saida.contains(QStringLiteral("ok %1 ").arg(cada)), qPrintable(saida));
-        qInfo("%s", qPrintable(saida.trimmed().section(QLatin1Char('\n'), -1)));
-    }
-    QCOMPARE(numero("SELECT COUNT(*) FROM ZAMPO_PEC.REGISTRO_ABATE WHERE NUMERO_BRINCO LIKE 'EST%'"),
-             qint64(4 * cada));
+    quatroEstacoes(cada);
     verificaIntegridade();
 }
 
@@ -143,16 +150,7 @@ void TstCarga::quatroEstacoesComEcoTraceLento()
                   "'/Ecotrace/EnviaCorrelacionamentoAbate', 'Correlacionamento')")
             .exec();
     }
-    for (int i = 1; i <= 4; ++i)
-        estacao(QStringLiteral("EST%1").arg(i), cada);
-    for (auto &p : m_processos) {
-        QVERIFY(p->waitForFinished(-1));
-        const QString saida = QString::fromLocal8Bit(p->readAll());
-        QVERIFY2(p->exitCode() == 0 && saida.contains(QStringLiteral("ok %1 ").arg(cada)), qPrintable(saida));
-        qInfo("%s", qPrintable(saida.trimmed().section(QLatin1Char('\n'), -1)));
-    }
-    QCOMPARE(numero("SELECT COUNT(*) FROM ZAMPO_PEC.REGISTRO_ABATE WHERE NUMERO_BRINCO LIKE 'EST%'"),
-             qint64(4 * cada));
+    quatroEstacoes(cada);
     // A correlation past its attempt's deadline on a busy machine is sent again.
     const qsizetype enviadas = servico.requests(caminho).size();
     qInfo("%lld correlations sent for %d registrations", static_cast<long long>(enviadas), 4 * cada);
