@@ -296,6 +296,7 @@ private:
     void identificaAnimal(const QString &texto);
     void aplicaDadosCurral(const QString &texto);
     void pintaRFID(bool recusado);
+    void recusaRFID(const QString &texto);
     static bool temChave(QComboBox *lista, const Value &chave);
     // The classification steps the confirmation shares.
     void AtualizaRaca();
@@ -309,6 +310,13 @@ private:
     // The confirmation.
     bool confirmacaoPermitida();
     bool recusaConfirmacao(const QString &texto, bool vermelho, int atalho);
+    // Sections B to E of a confirmation whose checks passed. `recusa` gets the
+    // red message that must stay after the confirmation's last step.
+    void confirmaAnimal(QString &recusa);
+    void desfazTentativa(const std::exception &falha, QString &recusa);
+    void aposRegistro(QString &recusa);
+    void atualizaGradeAposConfirmacao();
+    void mostraMensagemTecnica(const QString &texto);
     void registraAnimal();
     void gravaHistoricoAnomalia();
     void guardaLogsDaTentativa();
@@ -319,6 +327,7 @@ private:
     void imprimeSegundaVia(double sequencia);
     void imprimeLayoutAntigo(const QString &sqlLayout, const labels::TParametrosEtiquetaList &parametros,
                              double idLayout);
+    void enviaLinhasLayoutAntigo(const QString &texto);
     // Keys.
     struct Campo
     {

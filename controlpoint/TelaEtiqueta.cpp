@@ -142,7 +142,22 @@ void TF_PontoControleRastreabilidade1::imprimeLayoutAntigo(const QString &sqlLay
         MontaColunaEtiqueta(selecao, campos, i, colunas);
     const QString texto = linhasLayoutAntigo(abre(sqlLayoutAntigo(selecao, sqlLayout)));
 
-    const auto marca = qScopeGuard([&] { db::MarcaUsoLayout(c, idLayout); });
+    // Whatever the output did, the layout counts as used; when the output
+    // failed, that failure is the one the operator must see.
+    try {
+        enviaLinhasLayoutAntigo(texto);
+    } catch (...) {
+        try {
+            db::MarcaUsoLayout(c, idLayout);
+        } catch (const std::exception &) {
+        }
+        throw;
+    }
+    labels::MarcaUsoAposImpressao(c, idLayout);
+}
+
+void TF_PontoControleRastreabilidade1::enviaLinhasLayoutAntigo(const QString &texto)
+{
     const QString porta = Parametros.portaImpressora.toText();
     const QByteArray dados = labels::textoCodePage8Bits(texto);
     if (porta == labels::kPortaImpressoraPadrao) {

@@ -100,6 +100,9 @@ void TF_PontoControleRastreabilidade1::LeBrinco(const QString &texto)
     else if (texto.trimmed() == QStringLiteral("?") || texto.trimmed().isEmpty()) {
         defineAtalho(atalho::F2);
         mensagem(QStringLiteral("Informe o Número do BRINCO antes!"));
+    } else if (!leituraArmazenavel(texto)) {
+        defineAtalho(atalho::F2);
+        mensagem(QStringLiteral("NÚMERO DO BRINCO INVÁLIDO!"));
     } else {
         identificaAnimal(texto);
     }
@@ -230,6 +233,10 @@ void TF_PontoControleRastreabilidade1::LeCracha(const QString &texto)
         ReiniciaPaineis();
         PintaCamposAnomalia();
         defineAtalho(atalho::F5);
+    } else if (!leituraArmazenavel(texto)) {
+        RegistroAbate.numeroCracha = {};
+        defineAtalho(atalho::F4);
+        mensagem(QStringLiteral("NÚMERO DO CRACHÁ INVÁLIDO!"));
     } else if (crachaJaLido(conexao(), texto, dataAbate())) {
         RegistroAbate.numeroCracha = {};
         mensagem(QStringLiteral("Crachá já lido nesta data de abate (") + dataAbate().toString("dd/MM/yyyy") +
@@ -290,13 +297,20 @@ bool TF_PontoControleRastreabilidade1::VerificaRFIDLote()
         return true;
     if (!rfidJaLidoNoLote(conexao(), RegistroAbate.idLoteAbate, RegistroAbate.tagRFID))
         return true;
-    mensagem(QStringLiteral("O Identificador RFID já foi lido neste lote!"));
+    recusaRFID(QStringLiteral("O Identificador RFID já foi lido neste lote!"));
+    return false;
+}
+
+// A refused RFID identifier: said in white, the field red until the message
+// clears, the tag empty.
+void TF_PontoControleRastreabilidade1::recusaRFID(const QString &texto)
+{
+    mensagem(texto);
     operacaoTela.erroLeituraRFID = true;
     pintaRFID(true);
     RegistroAbate.tagRFID = {};
     TimerLimpaMensagem->start();
     HabilitaConfirma();
-    return false;
 }
 
 void TF_PontoControleRastreabilidade1::FechaListas()

@@ -7,6 +7,7 @@
 // transcript to standard output.
 
 #include "LabelPreview.h"
+#include "OptionChecks.h"
 #include "ScriptRunner.h"
 #include "db/Error.h"
 #include "db/Schema.h"
@@ -240,6 +241,10 @@ int main(int argc, char **argv)
         std::fprintf(stdout, "%s\nPlug-in: %s\n", parser.helpText().toLocal8Bit().constData(),
                      defaultPluginPath(argv[0]).toLocal8Bit().constData());
         return 0;
+    }
+    if (const QString problem = host::invalidOption(parser); !problem.isEmpty()) {
+        say(problem);
+        return 2;
     }
 
     // A replayed session: the script is checked before anything opens, and the

@@ -54,7 +54,7 @@ void run(Connection &c, QSqlDatabase db, const QString &statement, const QVarian
         ok = ok && q.exec();
     }
     if (!ok)
-        throw DatabaseError(q.lastError().text());
+        raiseDatabaseError(c, q.lastError());
 }
 
 Value wholeNumber(qint64 v)
@@ -140,6 +140,33 @@ void PostgresDialect::openSession(Connection &c)
     run(c, db, QStringLiteral("CREATE INDEX ix_clausula_in ON pg_temp.clausula_in (chave)"));
     run(c, db, QStringLiteral("GRANT ALL ON pg_temp.clausula_in TO PUBLIC"));
     serverClockChanged(c);
+    lockWaitChanged(c);
+}
+
+void PostgresDialect::lockWaitChanged(Connection &c)
+{
+    // SET takes no parameter; the value is a number the code made.
+    run(c, c.database(), QStringLiteral("SET lock_timeout = %1").arg(qMax<qint64>(1, c.lockWait().count())));
+}
+
+Dialect::Failure PostgresDialect::failureOf(const QSqlError &error) const
+{
+    // The driver reports the server's SQLSTATE.
+    const QString state = error.nativeErrorCode();
+    if (state == QLatin1String("55P03")) // lock_not_available
+        return Failure::Lock;
+    if (state == QLatin1String("53100")) // disk_full
+        return Failure::DiskFull;
+    if (state == QLatin1String("XX001") || state == QLatin1String("XX002")) // data or index corrupted
+        return Failure::Damaged;
+    if (state == QLatin1String("58030")) // io_error
+        return Failure::Storage;
+    // Connection exceptions, and the server shutting the session down.
+    if (state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
+        state == QLatin1String("57P02") || state == QLatin1String("57P03") ||
+        error.type() == QSqlError::ConnectionError)
+        return Failure::ConnectionLost;
+    return Failure::Other;
 }
 
 void PostgresDialect::serverClockChanged(Connection &c)

@@ -22,6 +22,10 @@ public:
     // password is not used by the server (membership is the right).
     void setRole(Connection &connection, const QString &role, const QString &password) override;
     void serverClockChanged(Connection &connection) override;
+    // The session's lock_timeout: every lock wait (rows, tables, the day's
+    // numbering) ends after the connection's lock wait.
+    void lockWaitChanged(Connection &connection) override;
+    Failure failureOf(const QSqlError &error) const override;
 
     QString tableName(const QString &upperQualified) const override;
     QString unitFunction(const QString &upperQualified) const override;

@@ -8,6 +8,7 @@
 #include "SqliteStoredUnits.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -15,8 +16,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlResult>
+#include <algorithm>
 #include <limits>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -37,7 +41,7 @@ void run(Connection &c, QSqlDatabase &db, const QString &statement, const QVaria
         ok = ok && q.exec();
     }
     if (!ok)
-        throw DatabaseError(q.lastError().text());
+        raiseDatabaseError(c, q.lastError());
 }
 
 sqlite3 *handleOf(const QSqlDatabase &db)
@@ -46,6 +50,21 @@ sqlite3 *handleOf(const QSqlDatabase &db)
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
         return nullptr;
     return *static_cast<sqlite3 *const *>(v.data());
+}
+
+// The newest modification time of the files, in nanoseconds: a commit of any
+// workstation writes its pages into them. stat() opens no descriptor, so the
+// locks SQLite holds on the files are never disturbed.
+qint64 ultimaGravacao(const QStringList &files)
+{
+    qint64 newest = 0;
+    for (const QString &file : files) {
+        struct stat info;
+        if (::stat(QFile::encodeName(file).constData(), &info) == 0)
+            newest =
+                std::max<qint64>(newest, qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec);
+    }
+    return newest;
 }
 
 sqlite3_stmt *statementOf(QSqlQuery &q)
@@ -124,11 +143,13 @@ void SqliteDialect::openSession(Connection &c)
     sqlite::checkFilesUsable(folder);
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c.qtConnectionName());
-    db.setDatabaseName(sqlite::mainFile(folder));
-    // Another workstation's registration holds the write lock for milliseconds; a
-    // wait of two seconds is far longer than that and far shorter than the time
-    // an operator has for an animal.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+    const QString main = sqlite::mainFile(folder);
+    db.setDatabaseName(main);
+    m_lockWait.ms = c.lockWait().count();
+    m_lockWait.files = QStringList{main};
+    for (const QString &schemaName : sqlite::schemaNames())
+        m_lockWait.files << sqlite::schemaFile(folder, schemaName);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_lockWait.ms));
     if (!db.open())
         throw DatabaseError(db.lastError().text());
 
@@ -136,19 +157,35 @@ void SqliteDialect::openSession(Connection &c)
     if (!handle)
         throw DatabaseError(QStringLiteral("O driver SQLite não expõe a conexão nativa."));
     sqlite::registerFunctions(handle, &c);
-    // Waiting for another workstation's write lock: look again every millisecond,
-    // for at most two seconds. SQLite's own wait backs off to naps of 100 ms, and
-    // a workstation napping that long rarely finds the lock free while others
-    // commit back to back.
+    // Waiting for another workstation's write lock: look again every few
+    // milliseconds, more often the longer the wait (SQLite's own wait backs off
+    // to naps of 100 ms, and a workstation napping that long rarely finds the
+    // lock free while others commit back to back), until no workstation
+    // committed for the whole lock wait (see LockWait).
     sqlite3_busy_handler(
         handle,
-        [](void *, int vezes) -> int {
-            if (vezes >= 2000)
+        [](void *state, int vezes) -> int {
+            auto *espera = static_cast<LockWait *>(state);
+            if (vezes == 0) {
+                espera->since.start();
+                espera->total.start();
+                espera->lastChange = ultimaGravacao(espera->files);
+            } else if (vezes % 8 == 0) {
+                const qint64 gravacao = ultimaGravacao(espera->files);
+                if (gravacao != espera->lastChange) {
+                    espera->lastChange = gravacao;
+                    espera->since.restart();
+                }
+            }
+            const qint64 total = espera->total.elapsed();
+            if (espera->since.elapsed() >= espera->ms || total >= LockWait::kMaxLockWaits * espera->ms)
                 return 0;
-            sqlite3_sleep(1);
+            // Whoever has waited longer looks more often, and so mostly takes the
+            // lock first when it comes free.
+            ::usleep(total < 1000 ? 2000 : total < 2000 ? 500 : 125);
             return 1;
         },
-        nullptr);
+        &m_lockWait);
 
     checkCatalogue(db, folder);
     run(c, db, QStringLiteral("PRAGMA journal_mode = DELETE"));
@@ -169,6 +206,43 @@ void SqliteDialect::openSession(Connection &c)
     run(c, db, QStringLiteral("CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY, ZAMPO_NOW() AS SYSDATE"));
     for (const QString &statement : schema::sessionViewStatements())
         run(c, db, statement);
+}
+
+void SqliteDialect::lockWaitChanged(Connection &c)
+{
+    // The busy handler reads it at its next wait.
+    m_lockWait.ms = c.lockWait().count();
+}
+
+Dialect::Failure SqliteDialect::failureOf(const QSqlError &error) const
+{
+    // The driver reports SQLite's result code; the primary code is its low byte.
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    if (!ok)
+        return Failure::Other;
+    switch (code) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Failure::Lock;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return Failure::Damaged;
+    case SQLITE_FULL:
+        return Failure::DiskFull;
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+        return Failure::Storage;
+    default:
+        return Failure::Other;
+    }
+}
+
+bool SqliteDialect::transactionOpen(Connection &c) const
+{
+    sqlite3 *handle = handleOf(c.database());
+    return !handle || sqlite3_get_autocommit(handle) == 0;
 }
 
 void SqliteDialect::setRole(Connection &c, const QString &role, const QString &)

@@ -74,7 +74,8 @@ private Q_SLOTS:
     void leitorDeTeclado();
     void entradaRuimNaoQuebraNemGrava_data();
     void entradaRuimNaoQuebraNemGrava();
-
+    void leituraQueNaoSeGuardaERecusada_data();
+    void leituraQueNaoSeGuardaERecusada();
 };
 
 void TstIdentificacao::initTestCase()
@@ -720,6 +721,85 @@ void TstIdentificacao::entradaRuimNaoQuebraNemGrava()
     le(codigo);
     QCOMPARE(numero("SELECT COUNT(*) FROM ZAMPO_PEC.REGISTRO_ABATE"), antes);
     QVERIFY(tela.isVisible());
+}
+
+void TstIdentificacao::leituraQueNaoSeGuardaERecusada_data()
+{
+    QTest::addColumn<QString>("campo"); // brinco, cracha or rfid
+    QTest::addColumn<QString>("lido");
+    QTest::addColumn<QString>("mensagem"); // empty: the read is taken as it is
+    const QString brincoInvalido = QStringLiteral("NÚMERO DO BRINCO INVÁLIDO!");
+    const QString crachaInvalido = QStringLiteral("NÚMERO DO CRACHÁ INVÁLIDO!");
+    const auto dentro = [](const QString &texto, QChar c) -> QString {
+        return texto.left(8) + c + texto.mid(8);
+    };
+    QTest::newRow("ear tag of 10,000 characters")
+        << "brinco" << QString(10000, QLatin1Char('1')) << brincoInvalido;
+    QTest::newRow("two ear tags a lost line end merged")
+        << "brinco" << kBrincoOk + kBrincoOk << brincoInvalido;
+    QTest::newRow("NUL after a real ear tag")
+        << "brinco" << kBrincoOk + QChar(0) + QStringLiteral("77") << brincoInvalido;
+    QTest::newRow("right-to-left override") << "brinco" << QChar(0x202E) + kBrincoOk << brincoInvalido;
+    QTest::newRow("escape inside") << "brinco" << dentro(kBrincoOk, QChar(0x1b)) << brincoInvalido;
+    QTest::newRow("line break inside") << "brinco" << dentro(kBrincoOk, QLatin1Char('\n')) << brincoInvalido;
+    QTest::newRow("zero-width space inside")
+        << "brinco" << dentro(kBrincoOk, QChar(0x200b)) << brincoInvalido;
+    QTest::newRow("ear tag as wide as its column") << "brinco" << QString(30, QLatin1Char('7')) << "";
+    QTest::newRow("14-character number") << "brinco"
+                                         << "01234567890123"
+                                         << "";
+    QTest::newRow("badge of 31 characters") << "cracha" << QString(31, QLatin1Char('4')) << crachaInvalido;
+    QTest::newRow("badge with a NUL")
+        << "cracha" << QStringLiteral("43") + QChar(0) + QStringLiteral("21") << crachaInvalido;
+    QTest::newRow("badge with a direction override")
+        << "cracha" << QChar(0x202E) + QStringLiteral("4321") << crachaInvalido;
+    QTest::newRow("badge as read") << "cracha" << QStringLiteral("Crachá nº 4321-B") << "";
+    QTest::newRow("RFID with a control character inside")
+        << "rfid" << QStringLiteral("98200") + QChar(0x1b) + QStringLiteral("0123456789")
+        << QStringLiteral("IDENTIFICADOR RFID INVÁLIDO!");
+    QTest::newRow("RFID as read") << "rfid"
+                                  << "982000123456789"
+                                  << "";
+}
+
+// A read longer than its column, or holding a control or format character, is
+// refused at the read and never reaches a registration; every other form is
+// taken as it is.
+void TstIdentificacao::leituraQueNaoSeGuardaERecusada()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, lido);
+    QFETCH(QString, mensagem);
+    TF_PontoControleRastreabilidade1 &tela = abreComLote();
+    const qint64 antes = numero("SELECT COUNT(*) FROM ZAMPO_PEC.REGISTRO_ABATE");
+    controlpoint::TRegistroAbate &r = tela.RegistroAbate;
+    if (campo == QLatin1String("brinco")) {
+        le(lido);
+    } else {
+        le(kBrincoOk);
+        QVERIFY(tela.operacaoTela.leuBrinco);
+        if (campo == QLatin1String("cracha"))
+            le(lido);
+        else
+            tela.ComDataPacketRFIDPacket(lido);
+    }
+    const bool aceito = mensagem.isEmpty();
+    if (!aceito) {
+        QCOMPARE(tela.lblMensagem->text(), mensagem);
+        QVERIFY(!tela.lblMensagem->property("vermelho").toBool());
+    }
+    if (campo == QLatin1String("brinco")) {
+        QCOMPARE(tela.operacaoTela.leuBrinco, aceito);
+        QCOMPARE(r.numeroBrinco.toText(), aceito ? lido : QString());
+    } else if (campo == QLatin1String("cracha")) {
+        QCOMPARE(tela.operacaoTela.leuCracha, aceito);
+        QCOMPARE(r.numeroCracha.toText(), aceito ? lido : QString());
+    } else {
+        QCOMPARE(r.tagRFID.toText(), aceito ? lido : QString());
+    }
+    le(QStringLiteral("900000"));
+    if (!aceito)
+        QCOMPARE(numero("SELECT COUNT(*) FROM ZAMPO_PEC.REGISTRO_ABATE"), antes);
 }
 
 QTEST_MAIN(TstIdentificacao)

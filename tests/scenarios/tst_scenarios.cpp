@@ -356,6 +356,31 @@ void TstScenarios::hostChecksItsArgumentsFirst_data()
     QTest::newRow("impossible clock")
         << "dump\n"
         << QStringList{"--now", "31/02/2026 08:00:00"} << "data e hora inválidas";
+    // An option's value the host cannot use is refused, not read as something else.
+    for (const char *empresa : {"nan", "inf", "1e308", "-1", "1.5", "99999", "1,5"})
+        QTest::addRow("company %s", empresa) << "dump\n"
+                                             << QStringList{"--company", empresa} << "--company precisa";
+    QTest::newRow("quit-after not a number") << "dump\n"
+                                             << QStringList{"--quit-after", "abc"} << "--quit-after precisa";
+    QTest::newRow("impossible date") << "dump\n" << QStringList{"--date", "31/02/2026"} << "data inválida";
+    QTest::newRow("screenshot into a missing folder")
+        << "dump\n"
+        << QStringList{"--screenshot", "@pasta@/nao-existe/tela.png"} << "não é possível gravar a imagem";
+    QTest::newRow("screenshot without an image format")
+        << "dump\n"
+        << QStringList{"--screenshot", "@pasta@/tela.txt"} << "--screenshot precisa";
+    QTest::newRow("binary connection file")
+        << "dump\n"
+        << QStringList{"--connection", "@pasta@/binario"} << "não é um texto de conexão";
+    QTest::newRow("EcoTrace URL without a port")
+        << "dump\n"
+        << QStringList{"--demo-ecotrace", "http://127.0.0.1"} << "--demo-ecotrace precisa";
+    QTest::newRow("EcoTrace URL that is no URL")
+        << "dump\n"
+        << QStringList{"--demo-ecotrace", "http//127.0.0.1:80"} << "--demo-ecotrace precisa";
+    QTest::newRow("EcoTrace URL with a path after the port")
+        << "dump\n"
+        << QStringList{"--demo-ecotrace", "http://127.0.0.1:80/api"} << "--demo-ecotrace precisa";
 }
 
 // Nothing opens (not even the database) before the script and the options are read.
@@ -370,6 +395,11 @@ void TstScenarios::hostChecksItsArgumentsFirst()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(script.toUtf8());
     f.close();
+    QFile binario(dir.filePath(QStringLiteral("binario")));
+    QVERIFY(binario.open(QIODevice::WriteOnly));
+    binario.write(QByteArray("SERVER NAME=x\r\n\x00\x01\x02\xff", 19));
+    binario.close();
+    arguments.replaceInStrings(QStringLiteral("@pasta@"), dir.path());
     const Run run = runHost(QStringList{"--db", dir.filePath("nada"), "--script", file} + arguments);
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
