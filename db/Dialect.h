@@ -102,6 +102,10 @@ public:
         return true;
     }
 
+    // The login the session works under, as the suite's USER answers it for
+    // the records that name who did something; never empty.
+    virtual QString sessionUser(Connection &connection) const = 0;
+
     // The statement that opens a write transaction.
     virtual QString beginTransaction() const = 0;
     // Whether the reads of one action are worth running as one read

@@ -8,8 +8,10 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -70,6 +72,23 @@ QString userStateFolder()
     if (dir.isEmpty() || QDir::isRelativePath(dir))
         dir = QDir::homePath() + QStringLiteral("/.local/state");
     return withSeparator(dir);
+}
+
+QString accountName()
+{
+    struct passwd entry = {};
+    struct passwd *found = nullptr;
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 16384));
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        found->pw_name && *found->pw_name)
+        return QString::fromLocal8Bit(found->pw_name);
+    for (const char *name : {"USER", "LOGNAME"}) {
+        const QString value = env(name).trimmed();
+        if (!value.isEmpty())
+            return value;
+    }
+    return QString::number(::geteuid());
 }
 
 bool privateFolder(const QString &folder)

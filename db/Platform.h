@@ -9,6 +9,8 @@
 //   user's temporary folder      $TMPDIR, else /tmp                 TMPDIR
 //   (the readers' settings,      the account's state folder:        XDG_STATE_HOME
 //    per user on Windows)         $XDG_STATE_HOME, else ~/.local/state
+//   the Windows user name        the account the process runs as    USER, LOGNAME
+//                                 (from the password database)
 //   host executable's folder     folder of /proc/self/exe           ZAMPO_HOST_DIR
 //   "C:\TEMP\"                   the user's temporary folder        TMPDIR
 //   "PRN", "LPT1".."LPT4"        /dev/usb/lp0.. (PRN = LPT1)        ZAMPO_DEVICE_LPT1 ...
@@ -35,6 +37,9 @@ QString hostExecutableFolder(); // with a trailing separator
 // The account's own folder for what it keeps between sessions: $XDG_STATE_HOME,
 // else ~/.local/state; with a trailing separator. Not created here.
 QString userStateFolder();
+// The operating-system account the process runs as: its name in the password
+// database, else $USER or $LOGNAME, else the numeric user id. Never empty.
+QString accountName();
 // Makes `folder` usable by this account alone: created with mode 0700 (missing
 // parents too), or, when it is already there, a real folder (never a symbolic
 // link) owned by this account, its mode narrowed to 0700. False when it is

@@ -2,6 +2,7 @@
 
 #include "../Connection.h"
 #include "../Error.h"
+#include "../Platform.h"
 #include "../Schema.h"
 #include "SqliteFiles.h"
 #include "SqliteFunctions.h"
@@ -159,6 +160,12 @@ void SqliteDialect::setRole(Connection &c, const QString &role, const QString &)
     // The embedded database has no roles: the files' permissions are the access
     // rights. The step is kept so the session set-up reads the same everywhere.
     c.notifyStatement(QStringLiteral("SET ROLE ") + role);
+}
+
+QString SqliteDialect::sessionUser(Connection &c) const
+{
+    const QString given = c.userName().trimmed();
+    return (given.isEmpty() ? platform::accountName() : given).toUpper();
 }
 
 QString SqliteDialect::tableName(const QString &upperQualified) const

@@ -25,6 +25,9 @@ public:
     std::vector<ColumnType> columnTypes(QSqlQuery &query) const override;
     Value fromDriver(const QVariant &raw, const ColumnType &type) const override;
 
+    // The USER NAME the session was opened with, else the operating-system
+    // account, upper case as the suite's database keeps user names.
+    QString sessionUser(Connection &connection) const override;
     QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     bool groupsReads() const override { return true; }
     QString forUpdate() const override { return {}; }
