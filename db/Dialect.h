@@ -106,6 +106,11 @@ public:
     // the records that name who did something; never empty.
     virtual QString sessionUser(Connection &connection) const = 0;
 
+    // How a parameter written as "?" is sent where the statement only tests it
+    // for null (":X IS NULL", ":X IS NOT NULL"): a server that must know every
+    // parameter's type cannot learn it from that test alone.
+    virtual QString nullTestedParameter() const { return QStringLiteral("?"); }
+
     // The statement that opens a write transaction.
     virtual QString beginTransaction() const = 0;
     // Whether the reads of one action are worth running as one read
