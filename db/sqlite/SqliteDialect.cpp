@@ -168,6 +168,23 @@ QString SqliteDialect::sessionUser(Connection &c) const
     return (given.isEmpty() ? platform::accountName() : given).toUpper();
 }
 
+QString SqliteDialect::exactLikePattern(const QString &likePattern) const
+{
+    QString glob;
+    glob.reserve(likePattern.size() + 8);
+    for (const QChar c : likePattern) {
+        if (c == QLatin1Char('%'))
+            glob += QLatin1Char('*');
+        else if (c == QLatin1Char('_'))
+            glob += QLatin1Char('?');
+        else if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('['))
+            glob += QLatin1Char('[') + c + QLatin1Char(']');
+        else
+            glob += c;
+    }
+    return glob;
+}
+
 QString SqliteDialect::tableName(const QString &upperQualified) const
 {
     return m_tables.value(upperQualified);
