@@ -171,7 +171,7 @@ void TF_PontoControleRastreabilidade1::identificaAnimal(const QString &texto)
         TAnomalia &a = r.anomalias;
         for (TAnomaliaItem *item : {&a.DIA, &a.sexo, &a.idade, &a.raca})
             item->desclassificado = true;
-        if (brincoJaRegistrado(conexao(), texto, dataAbate(), r.idLoteAbate)) {
+        if (brincoJaRegistrado(conexao(), texto, dataAbate(), r.idLoteAbate, SiglaRastreabilidade)) {
             operacaoTela.leuBrinco = false;
             mensagem(QStringLiteral("Brinco já foi lido"), true);
         } else {

@@ -40,6 +40,8 @@ private Q_SLOTS:
     void atalhosDestacadosAposALeitura();
     void jaLido_data();
     void jaLido();
+    void siglasDoLote_data();
+    void siglasDoLote();
     void numeroCurtoAmbiguoAvisaEPara();
     void proximoPassoPeloMetodo_data();
     void proximoPassoPeloMetodo();
@@ -219,6 +221,58 @@ void TstIdentificacao::jaLido()
     TF_PontoControleRastreabilidade1 &tela = abreComLote();
     le(lido);
     QCOMPARE(tela.lblMensagem->text(), mensagem);
+}
+
+void TstIdentificacao::siglasDoLote_data()
+{
+    QTest::addColumn<int>("linha");          // the lot's row in the lot search
+    QTest::addColumn<QString>("registrado"); // an ear-tag number already registered in the lot today
+    QTest::addColumn<QString>("lido");
+    QTest::addColumn<QString>("numeroBrinco");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<bool>("leuBrinco");
+    // The home-market lot 110 has no codes of its own: the defaults are its codes.
+    const int mercadoInterno = 4;
+    QTest::newRow("home market: a second SB of the day") << mercadoInterno << "SB"
+                                                         << "SB"
+                                                         << "SB"
+                                                         << "Animal Sem Brinco!" << true;
+    QTest::newRow("home market: a second NR of the day") << mercadoInterno << "NR"
+                                                         << "NR"
+                                                         << "NR"
+                                                         << "Animal Não Rastreado!" << true;
+    QTest::newRow("home market: a second SB-EX of the day") << mercadoInterno << "SB-EX"
+                                                            << "SB-EX"
+                                                            << "SB-EX"
+                                                            << "Animal sem Brinco - Exportável!" << true;
+    QTest::newRow("home market: a number without DIA twice")
+        << mercadoInterno << kBrincoSemDia << kBrincoSemDia << kBrincoSemDia << "Brinco já foi lido" << false;
+}
+
+// The special codes in force for the lot (its own, or the defaults when it has
+// none) stand for animals without a usable ear tag: they are read as ear tags
+// whatever they start with, and any number of times a day.
+void TstIdentificacao::siglasDoLote()
+{
+    QFETCH(int, linha);
+    QFETCH(QString, registrado);
+    QFETCH(QString, lido);
+    QFETCH(QString, numeroBrinco);
+    QFETCH(QString, mensagem);
+    QFETCH(bool, leuBrinco);
+    const int idLote = linha == 4 ? 40005 : 40003;
+    QCOMPARE(numero(QStringLiteral("SELECT NUMERO_LOTE FROM ZAMPO_PEC.LOTE_ABATE WHERE ID_LOTE_ABATE = %1")
+                        .arg(idLote)),
+             qint64(linha == 4 ? 110 : 105));
+    if (!registrado.isEmpty())
+        registra("NUMERO_BRINCO, ID_LOTE_ABATE", QStringLiteral("'%1', %2").arg(registrado).arg(idLote));
+    TF_PontoControleRastreabilidade1 &tela = abreComLote(linha);
+    QCOMPARE(tela.RegistroAbate.idLoteAbate.toInt64(), qint64(idLote));
+    le(lido);
+    QCOMPARE(tela.lblMensagem->text(), mensagem);
+    QCOMPARE(tela.operacaoTela.leuBrinco, leuBrinco);
+    QCOMPARE(tela.RegistroAbate.numeroBrinco.toText(), numeroBrinco);
+    QCOMPARE(tela.atalhoAcionado(), leuBrinco ? atalho::F4 : atalho::F2);
 }
 
 void TstIdentificacao::numeroCurtoAmbiguoAvisaEPara()
