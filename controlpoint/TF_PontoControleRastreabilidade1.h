@@ -281,6 +281,7 @@ private:
     bool semBrinco(); // refuses a field step before the ear tag
     // Read codes.
     bool comandoLido(const QString &codigo);
+    bool siglaLida(const QString &codigo) const;
     bool campoLido(const QString &codigo);
     void trataBrincoOuCracha(const QString &texto);
     void proximoPassoAposBrinco();

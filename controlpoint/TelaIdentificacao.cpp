@@ -43,13 +43,8 @@ QString TF_PontoControleRastreabilidade1::NormalizaBrinco(const QString &texto)
     const QString t = texto.trimmed();
     if (operacaoTela.atalhoAcionado != atalho::F2)
         return t;
-    const TSiglaRastreabilidade &s = SiglaRastreabilidade;
-    if (t.left(3) == QStringLiteral("SB "))
-        return s.SB;
-    if (t.left(5) == s.SB_EX)
-        return s.SB_EX;
-    if (t.left(2) == s.NR)
-        return s.NR;
+    if (const std::optional<QString> sigla = siglaPeloInicio(SiglaRastreabilidade, t))
+        return *sigla;
     QString resultado = t;
     if (t.size() == 6)
         resultado = numeroCurto(t);

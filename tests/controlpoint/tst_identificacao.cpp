@@ -232,7 +232,7 @@ void TstIdentificacao::siglasDoLote_data()
     QTest::addColumn<QString>("mensagem");
     QTest::addColumn<bool>("leuBrinco");
     // The home-market lot 110 has no codes of its own: the defaults are its codes.
-    const int mercadoInterno = 4;
+    const int mercadoInterno = 4, china = 2;
     QTest::newRow("home market: a second SB of the day") << mercadoInterno << "SB"
                                                          << "SB"
                                                          << "SB"
@@ -247,6 +247,36 @@ void TstIdentificacao::siglasDoLote_data()
                                                             << "Animal sem Brinco - Exportável!" << true;
     QTest::newRow("home market: a number without DIA twice")
         << mercadoInterno << kBrincoSemDia << kBrincoSemDia << kBrincoSemDia << "Brinco já foi lido" << false;
+    // China's own codes start like the sex code: they are ear-tag reads.
+    QTest::newRow("China: its SB code SC") << china << ""
+                                           << "SC"
+                                           << "SC"
+                                           << "Animal Sem Brinco!" << true;
+    QTest::newRow("China: SC a second time") << china << "SC"
+                                             << "SC"
+                                             << "SC"
+                                             << "Animal Sem Brinco!" << true;
+    QTest::newRow("China: its SB-EX code SC-EX") << china << ""
+                                                 << "SC-EX"
+                                                 << "SC-EX"
+                                                 << "Animal sem Brinco - Exportável!" << true;
+    QTest::newRow("China: SC-EX followed by a number, as the normaliser takes it")
+        << china << ""
+        << "SC-EX 0123"
+        << "SC-EX"
+        << "Animal sem Brinco - Exportável!" << true;
+    QTest::newRow("China: its NR code NC") << china << ""
+                                           << "NC"
+                                           << "NC"
+                                           << "Animal Não Rastreado!" << true;
+    QTest::newRow("China: the sex code stays a sex code") << china << ""
+                                                          << "S1"
+                                                          << ""
+                                                          << "É necessário LER O BRINCO antes !" << false;
+    QTest::newRow("China: the default SB is not one of its codes") << china << ""
+                                                                   << "SB"
+                                                                   << "SB"
+                                                                   << "D.I.A. Não Localizado!" << true;
 }
 
 // The special codes in force for the lot (its own, or the defaults when it has
@@ -272,7 +302,10 @@ void TstIdentificacao::siglasDoLote()
     QCOMPARE(tela.lblMensagem->text(), mensagem);
     QCOMPARE(tela.operacaoTela.leuBrinco, leuBrinco);
     QCOMPARE(tela.RegistroAbate.numeroBrinco.toText(), numeroBrinco);
-    QCOMPARE(tela.atalhoAcionado(), leuBrinco ? atalho::F4 : atalho::F2);
+    // The sex code runs the sex step, which refuses it before an ear tag.
+    QCOMPARE(tela.atalhoAcionado(), leuBrinco                     ? atalho::F4
+                                    : lido == QLatin1String("S1") ? atalho::F5
+                                                                  : atalho::F2);
 }
 
 void TstIdentificacao::numeroCurtoAmbiguoAvisaEPara()
