@@ -149,6 +149,11 @@ bool TF_PontoControleRastreabilidade1::teclaCampo(const Campo &c, QKeyEvent *eve
         setKeyPreview(true);
         if (campoTecla != 0)
             executaPasso(funcao ? passoDaTecla(key) : atalho::CampoAplicado);
+        // A field that keeps the focus (a refused number waiting for its
+        // correction) is still the one being typed in: its own handler must see
+        // the next Enter too, not the screen's Enter as Tab.
+        if (focusWidget() == c.controle && c.controle->isEnabled())
+            setKeyPreview(false);
         return true;
     }
     if (c.tecla)

@@ -72,6 +72,7 @@ private Q_SLOTS:
     void codigoDeBarrasManual();
     void digitacaoDoBrinco_data();
     void digitacaoDoBrinco();
+    void digitacaoDoCracha();
     void pesquisaIncrementalNaRaca();
     void leitorDeTeclado();
     void entradaRuimNaoQuebraNemGrava_data();
@@ -718,10 +719,23 @@ void TstIdentificacao::digitacaoDoBrinco_data()
     QTest::addColumn<QString>("digitado");
     QTest::addColumn<QString>("mensagem");
     QTest::addColumn<bool>("leuBrinco");
-    QTest::newRow("a number") << kBrincoOk << "Brinco OK" << true;
-    QTest::newRow("a letter in it") << "01055A" << "NÚMERO DO BRINCO INVÁLIDO!" << false;
+    QTest::addColumn<int>("apagados");      // Backspaces after a refused number...
+    QTest::addColumn<QString>("corrigido"); // ...then these digits and Enter again
+    QTest::addColumn<QString>("mensagemCorrigida");
+    QTest::newRow("a number") << kBrincoOk << "Brinco OK" << true << 0 << ""
+                              << "";
+    QTest::newRow("a letter in it") << "01055A"
+                                    << "NÚMERO DO BRINCO INVÁLIDO!" << false << 0 << ""
+                                    << "";
     QTest::newRow("SB typed") << "SB"
-                              << "Animal Sem Brinco!" << true;
+                              << "Animal Sem Brinco!" << true << 0 << ""
+                              << "";
+    QTest::newRow("a letter corrected, then Enter again")
+        << "01055A"
+        << "NÚMERO DO BRINCO INVÁLIDO!" << false << 1 << kBrincoOk.mid(5) << "Brinco OK";
+    QTest::newRow("Enter on the empty field, then the number")
+        << ""
+        << "NÚMERO DO BRINCO INVÁLIDO!" << false << 0 << kBrincoOk << "Brinco OK";
 }
 
 void TstIdentificacao::digitacaoDoBrinco()
@@ -729,20 +743,62 @@ void TstIdentificacao::digitacaoDoBrinco()
     QFETCH(QString, digitado);
     QFETCH(QString, mensagem);
     QFETCH(bool, leuBrinco);
+    QFETCH(int, apagados);
+    QFETCH(QString, corrigido);
+    QFETCH(QString, mensagemCorrigida);
     TF_PontoControleRastreabilidade1 &tela = abreComLote();
     ativa(tela);
     tecla(Qt::Key_F2);
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tela.edtBrinco));
     QVERIFY(!tela.keyPreview());
     QTest::keyClicks(tela.edtBrinco, digitado);
-    QCOMPARE(tela.operacaoTela.brincoManual, 1);
     QTest::keyClick(tela.edtBrinco, Qt::Key_Return);
     QCOMPARE(tela.lblMensagem->text(), mensagem);
     QCOMPARE(tela.operacaoTela.leuBrinco, leuBrinco);
-    QVERIFY(tela.keyPreview());
-    QCOMPARE(tela.operacaoTela.brincoManual, 1);
+    QCOMPARE(tela.operacaoTela.brincoManual, digitado.isEmpty() ? 0 : 1);
     // Enter checks the number without moving to another step.
     QCOMPARE(tela.atalhoAcionado(), leuBrinco ? atalho::F4 : atalho::F2);
+    // An accepted number leaves the field; a refused one keeps it, waiting for
+    // the correction, and the field's own Enter stays in charge.
+    QCOMPARE(QApplication::focusWidget() == tela.edtBrinco, !leuBrinco);
+    QCOMPARE(tela.keyPreview(), leuBrinco);
+    if (corrigido.isEmpty())
+        return;
+
+    for (int i = 0; i < apagados; ++i)
+        QTest::keyClick(tela.edtBrinco, Qt::Key_Backspace);
+    QTest::keyClicks(tela.edtBrinco, corrigido);
+    QTest::keyClick(tela.edtBrinco, Qt::Key_Return);
+    QCOMPARE(tela.lblMensagem->text(), mensagemCorrigida);
+    QVERIFY(tela.operacaoTela.leuBrinco);
+    QCOMPARE(tela.RegistroAbate.numeroBrinco.toText(), kBrincoOk);
+    QCOMPARE(tela.operacaoTela.brincoManual, 1);
+    QCOMPARE(tela.atalhoAcionado(), atalho::F4);
+    QVERIFY(tela.keyPreview());
+}
+
+// The badge typed in its field: Enter on the empty field is refused, and the
+// badge typed after it is checked by the next Enter.
+void TstIdentificacao::digitacaoDoCracha()
+{
+    TF_PontoControleRastreabilidade1 &tela = abreComLote();
+    ativa(tela);
+    le(kBrincoOk);
+    tecla(Qt::Key_F4);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tela.edtCracha));
+    QVERIFY(tela.edtCracha->text().isEmpty());
+    QTest::keyClick(tela.edtCracha, Qt::Key_Return);
+    QCOMPARE(tela.lblMensagem->text(), QStringLiteral("NÚMERO DO CRACHÁ INVÁLIDO!"));
+    QVERIFY(!tela.operacaoTela.leuCracha);
+    QCOMPARE(tela.atalhoAcionado(), atalho::F4);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tela.edtCracha));
+
+    QTest::keyClicks(tela.edtCracha, QStringLiteral("4321"));
+    QTest::keyClick(tela.edtCracha, Qt::Key_Return);
+    QVERIFY(tela.operacaoTela.leuCracha);
+    QCOMPARE(tela.RegistroAbate.numeroCracha.toText(), QStringLiteral("4321"));
+    QCOMPARE(tela.atalhoAcionado(), atalho::F5);
+    QVERIFY(tela.btnConfirma->isEnabled());
 }
 
 void TstIdentificacao::pesquisaIncrementalNaRaca()
