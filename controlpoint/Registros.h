@@ -190,6 +190,9 @@ struct TOperacao
     bool leuBrinco = false;
     bool leuCracha = false;
     bool erroLeituraRFID = false;
+    // The ear-tag number the accepted badge was read for: a badge never passes
+    // to another animal.
+    QString brincoDoCracha;
 };
 
 // An ear-tag number equal to one of the lot's special codes marks an untraced animal.

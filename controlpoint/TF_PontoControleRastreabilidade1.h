@@ -291,6 +291,9 @@ private:
     // Identification.
     QString numeroCurto(const QString &seisDigitos);
     void identificaAnimal(const QString &texto);
+    void mantemCrachaDoBrinco(const Value &cracha, const QString &brincoDoCracha, const QString &texto);
+    // No badge is accepted any more (the badge field shows "?" or nothing).
+    void esqueceCracha();
     void aplicaDadosCurral(const QString &texto);
     void pintaRFID(bool recusado);
     static bool temChave(QComboBox *lista, const Value &chave);

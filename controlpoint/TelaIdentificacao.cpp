@@ -86,6 +86,8 @@ void TF_PontoControleRastreabilidade1::LeBrinco(const QString &texto)
 {
     // The read's dozen lookups share one read transaction.
     const db::ReadGroup leitura(conexao());
+    const Value crachaAceito = operacaoTela.leuCracha ? RegistroAbate.numeroCracha : Value();
+    const QString brincoDoCracha = operacaoTela.brincoDoCracha;
     LimpaRegistroAnimal();
     pnlAguardandoBrinco->hide();
     if (!operacaoTela.selecionouLoteAbate)
@@ -98,6 +100,8 @@ void TF_PontoControleRastreabilidade1::LeBrinco(const QString &texto)
     } else {
         identificaAnimal(texto);
     }
+    if (!crachaAceito.isNull())
+        mantemCrachaDoBrinco(crachaAceito, brincoDoCracha, texto);
     PintaCamposAnomalia();
     HabilitaConfirma();
     CarregaLinhaAbate();
@@ -213,6 +217,32 @@ void TF_PontoControleRastreabilidade1::aplicaDadosCurral(const QString &texto)
     AtualizaGenero();
 }
 
+// The badge accepted before this read: it stays only when this is the same
+// ear tag read again (after a confirmation that failed), and then the field shows
+// it; a badge never passes to another animal, nor to a special code, which
+// stands for no animal in particular.
+void TF_PontoControleRastreabilidade1::mantemCrachaDoBrinco(const Value &cracha,
+                                                            const QString &brincoDoCracha,
+                                                            const QString &texto)
+{
+    if (operacaoTela.leuBrinco && texto == brincoDoCracha && !ehSiglaEspecial(SiglaRastreabilidade, texto)) {
+        edtCracha->setText(cracha.toText());
+        RegistroAbate.numeroCracha = cracha;
+        operacaoTela.leuCracha = true;
+        operacaoTela.brincoDoCracha = brincoDoCracha;
+    } else {
+        edtCracha->setText(QStringLiteral("?"));
+        esqueceCracha();
+    }
+}
+
+void TF_PontoControleRastreabilidade1::esqueceCracha()
+{
+    operacaoTela.leuCracha = false;
+    operacaoTela.brincoDoCracha.clear();
+    RegistroAbate.numeroCracha = {};
+}
+
 void TF_PontoControleRastreabilidade1::LeCracha(const QString &texto)
 {
     operacaoTela.leuCracha = false;
@@ -232,6 +262,7 @@ void TF_PontoControleRastreabilidade1::LeCracha(const QString &texto)
                  lblMensagem->property("vermelho").toBool());
     } else {
         operacaoTela.leuCracha = true;
+        operacaoTela.brincoDoCracha = RegistroAbate.numeroBrinco.toText();
         RegistroAbate.numeroCracha = Value(texto);
         ReiniciaPaineis();
         PintaCamposAnomalia();
