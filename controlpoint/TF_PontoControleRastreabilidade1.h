@@ -285,6 +285,7 @@ private:
     bool semBrinco(); // refuses a field step before the ear tag
     // Read codes.
     bool comandoLido(const QString &codigo);
+    bool siglaLida(const QString &codigo) const;
     bool campoLido(const QString &codigo);
     void trataBrincoOuCracha(const QString &texto);
     void proximoPassoAposBrinco();
@@ -294,6 +295,9 @@ private:
     // Identification.
     QString numeroCurto(const QString &seisDigitos);
     void identificaAnimal(const QString &texto);
+    void mantemCrachaDoBrinco(const Value &cracha, const QString &brincoDoCracha, const QString &texto);
+    // No badge is accepted any more (the badge field shows "?" or nothing).
+    void esqueceCracha();
     void aplicaDadosCurral(const QString &texto);
     void pintaRFID(bool recusado);
     void recusaRFID(const QString &texto);
@@ -327,7 +331,6 @@ private:
     void imprimeSegundaVia(double sequencia);
     void imprimeLayoutAntigo(const QString &sqlLayout, const labels::TParametrosEtiquetaList &parametros,
                              double idLayout);
-    void enviaLinhasLayoutAntigo(const QString &texto);
     // Keys.
     struct Campo
     {

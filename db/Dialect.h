@@ -119,6 +119,22 @@ public:
         return true;
     }
 
+    // The login the session works under, as the suite's USER answers it for
+    // the records that name who did something; never empty.
+    virtual QString sessionUser(Connection &connection) const = 0;
+
+    // A LIKE that matches letter case exactly, for a search that asks for the
+    // value as typed: the operator that compares `expression` with a bound
+    // pattern, and the pattern to bind for a LIKE pattern (% and _ as its
+    // wildcards, every other character itself). The server's LIKE already does.
+    virtual QString exactLikeOperator() const { return QStringLiteral("LIKE"); }
+    virtual QString exactLikePattern(const QString &likePattern) const { return likePattern; }
+
+    // How a parameter written as "?" is sent where the statement only tests it
+    // for null (":X IS NULL", ":X IS NOT NULL"): a server that must know every
+    // parameter's type cannot learn it from that test alone.
+    virtual QString nullTestedParameter() const { return QStringLiteral("?"); }
+
     // The statement that opens a write transaction.
     virtual QString beginTransaction() const = 0;
     // Whether the backend's transaction is still open, where the backend may end

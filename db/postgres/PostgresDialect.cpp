@@ -187,6 +187,16 @@ void PostgresDialect::setRole(Connection &c, const QString &role, const QString 
     run(c, c.database(), QStringLiteral("SET ROLE ") + role.toLower());
 }
 
+QString PostgresDialect::sessionUser(Connection &c) const
+{
+    QSqlQuery q(c.database());
+    const QString statement = QStringLiteral("SELECT session_user");
+    c.notifyStatement(statement);
+    if (!q.exec(statement) || !q.next())
+        throw DatabaseError(q.lastError().text());
+    return q.value(0).toString().trimmed();
+}
+
 void PostgresDialect::lockUntilCommit(Connection &c, const QString &key) const
 {
     // FNV-1a over the key's UTF-8 bytes: the same number in every process.

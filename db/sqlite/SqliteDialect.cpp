@@ -2,6 +2,7 @@
 
 #include "../Connection.h"
 #include "../Error.h"
+#include "../Platform.h"
 #include "../Schema.h"
 #include "SqliteFiles.h"
 #include "SqliteFunctions.h"
@@ -250,6 +251,29 @@ void SqliteDialect::setRole(Connection &c, const QString &role, const QString &)
     // The embedded database has no roles: the files' permissions are the access
     // rights. The step is kept so the session set-up reads the same everywhere.
     c.notifyStatement(QStringLiteral("SET ROLE ") + role);
+}
+
+QString SqliteDialect::sessionUser(Connection &c) const
+{
+    const QString given = c.userName().trimmed();
+    return (given.isEmpty() ? platform::accountName() : given).toUpper();
+}
+
+QString SqliteDialect::exactLikePattern(const QString &likePattern) const
+{
+    QString glob;
+    glob.reserve(likePattern.size() + 8);
+    for (const QChar c : likePattern) {
+        if (c == QLatin1Char('%'))
+            glob += QLatin1Char('*');
+        else if (c == QLatin1Char('_'))
+            glob += QLatin1Char('?');
+        else if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('['))
+            glob += QLatin1Char('[') + c + QLatin1Char(']');
+        else
+            glob += c;
+    }
+    return glob;
 }
 
 QString SqliteDialect::tableName(const QString &upperQualified) const

@@ -29,6 +29,15 @@ public:
     std::vector<ColumnType> columnTypes(QSqlQuery &query) const override;
     Value fromDriver(const QVariant &raw, const ColumnType &type) const override;
 
+    // The USER NAME the session was opened with, else the operating-system
+    // account, upper case as the suite's database keeps user names.
+    QString sessionUser(Connection &connection) const override;
+    // SQLite's LIKE ignores the case of the letters A to Z; GLOB does not: the
+    // LIKE pattern becomes a GLOB pattern (% as *, _ as ?, the GLOB wildcards
+    // of the value taken literally).
+    QString exactLikeOperator() const override { return QStringLiteral("GLOB"); }
+    QString exactLikePattern(const QString &likePattern) const override;
+
     QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     bool groupsReads() const override { return true; }
     QString forUpdate() const override { return {}; }

@@ -40,6 +40,8 @@ private Q_SLOTS:
     void atalhosDestacadosAposALeitura();
     void jaLido_data();
     void jaLido();
+    void siglasDoLote_data();
+    void siglasDoLote();
     void numeroCurtoAmbiguoAvisaEPara();
     void proximoPassoPeloMetodo_data();
     void proximoPassoPeloMetodo();
@@ -70,6 +72,7 @@ private Q_SLOTS:
     void codigoDeBarrasManual();
     void digitacaoDoBrinco_data();
     void digitacaoDoBrinco();
+    void digitacaoDoCracha();
     void pesquisaIncrementalNaRaca();
     void leitorDeTeclado();
     void entradaRuimNaoQuebraNemGrava_data();
@@ -220,6 +223,91 @@ void TstIdentificacao::jaLido()
     TF_PontoControleRastreabilidade1 &tela = abreComLote();
     le(lido);
     QCOMPARE(tela.lblMensagem->text(), mensagem);
+}
+
+void TstIdentificacao::siglasDoLote_data()
+{
+    QTest::addColumn<int>("linha");          // the lot's row in the lot search
+    QTest::addColumn<QString>("registrado"); // an ear-tag number already registered in the lot today
+    QTest::addColumn<QString>("lido");
+    QTest::addColumn<QString>("numeroBrinco");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<bool>("leuBrinco");
+    // The home-market lot 110 has no codes of its own: the defaults are its codes.
+    const int mercadoInterno = 4, china = 2;
+    QTest::newRow("home market: a second SB of the day") << mercadoInterno << "SB"
+                                                         << "SB"
+                                                         << "SB"
+                                                         << "Animal Sem Brinco!" << true;
+    QTest::newRow("home market: a second NR of the day") << mercadoInterno << "NR"
+                                                         << "NR"
+                                                         << "NR"
+                                                         << "Animal Não Rastreado!" << true;
+    QTest::newRow("home market: a second SB-EX of the day") << mercadoInterno << "SB-EX"
+                                                            << "SB-EX"
+                                                            << "SB-EX"
+                                                            << "Animal sem Brinco - Exportável!" << true;
+    QTest::newRow("home market: a number without DIA twice")
+        << mercadoInterno << kBrincoSemDia << kBrincoSemDia << kBrincoSemDia << "Brinco já foi lido" << false;
+    // China's own codes start like the sex code: they are ear-tag reads.
+    QTest::newRow("China: its SB code SC") << china << ""
+                                           << "SC"
+                                           << "SC"
+                                           << "Animal Sem Brinco!" << true;
+    QTest::newRow("China: SC a second time") << china << "SC"
+                                             << "SC"
+                                             << "SC"
+                                             << "Animal Sem Brinco!" << true;
+    QTest::newRow("China: its SB-EX code SC-EX") << china << ""
+                                                 << "SC-EX"
+                                                 << "SC-EX"
+                                                 << "Animal sem Brinco - Exportável!" << true;
+    QTest::newRow("China: SC-EX followed by a number, as the normaliser takes it")
+        << china << ""
+        << "SC-EX 0123"
+        << "SC-EX"
+        << "Animal sem Brinco - Exportável!" << true;
+    QTest::newRow("China: its NR code NC") << china << ""
+                                           << "NC"
+                                           << "NC"
+                                           << "Animal Não Rastreado!" << true;
+    QTest::newRow("China: the sex code stays a sex code") << china << ""
+                                                          << "S1"
+                                                          << ""
+                                                          << "É necessário LER O BRINCO antes !" << false;
+    QTest::newRow("China: the default SB is not one of its codes") << china << ""
+                                                                   << "SB"
+                                                                   << "SB"
+                                                                   << "D.I.A. Não Localizado!" << true;
+}
+
+// The special codes in force for the lot (its own, or the defaults when it has
+// none) stand for animals without a usable ear tag: they are read as ear tags
+// whatever they start with, and any number of times a day.
+void TstIdentificacao::siglasDoLote()
+{
+    QFETCH(int, linha);
+    QFETCH(QString, registrado);
+    QFETCH(QString, lido);
+    QFETCH(QString, numeroBrinco);
+    QFETCH(QString, mensagem);
+    QFETCH(bool, leuBrinco);
+    const int idLote = linha == 4 ? 40005 : 40003;
+    QCOMPARE(numero(QStringLiteral("SELECT NUMERO_LOTE FROM ZAMPO_PEC.LOTE_ABATE WHERE ID_LOTE_ABATE = %1")
+                        .arg(idLote)),
+             qint64(linha == 4 ? 110 : 105));
+    if (!registrado.isEmpty())
+        registra("NUMERO_BRINCO, ID_LOTE_ABATE", QStringLiteral("'%1', %2").arg(registrado).arg(idLote));
+    TF_PontoControleRastreabilidade1 &tela = abreComLote(linha);
+    QCOMPARE(tela.RegistroAbate.idLoteAbate.toInt64(), qint64(idLote));
+    le(lido);
+    QCOMPARE(tela.lblMensagem->text(), mensagem);
+    QCOMPARE(tela.operacaoTela.leuBrinco, leuBrinco);
+    QCOMPARE(tela.RegistroAbate.numeroBrinco.toText(), numeroBrinco);
+    // The sex code runs the sex step, which refuses it before an ear tag.
+    QCOMPARE(tela.atalhoAcionado(), leuBrinco                     ? atalho::F4
+                                    : lido == QLatin1String("S1") ? atalho::F5
+                                                                  : atalho::F2);
 }
 
 void TstIdentificacao::numeroCurtoAmbiguoAvisaEPara()
@@ -632,10 +720,23 @@ void TstIdentificacao::digitacaoDoBrinco_data()
     QTest::addColumn<QString>("digitado");
     QTest::addColumn<QString>("mensagem");
     QTest::addColumn<bool>("leuBrinco");
-    QTest::newRow("a number") << kBrincoOk << "Brinco OK" << true;
-    QTest::newRow("a letter in it") << "01055A" << "NÚMERO DO BRINCO INVÁLIDO!" << false;
+    QTest::addColumn<int>("apagados");      // Backspaces after a refused number...
+    QTest::addColumn<QString>("corrigido"); // ...then these digits and Enter again
+    QTest::addColumn<QString>("mensagemCorrigida");
+    QTest::newRow("a number") << kBrincoOk << "Brinco OK" << true << 0 << ""
+                              << "";
+    QTest::newRow("a letter in it") << "01055A"
+                                    << "NÚMERO DO BRINCO INVÁLIDO!" << false << 0 << ""
+                                    << "";
     QTest::newRow("SB typed") << "SB"
-                              << "Animal Sem Brinco!" << true;
+                              << "Animal Sem Brinco!" << true << 0 << ""
+                              << "";
+    QTest::newRow("a letter corrected, then Enter again")
+        << "01055A"
+        << "NÚMERO DO BRINCO INVÁLIDO!" << false << 1 << kBrincoOk.mid(5) << "Brinco OK";
+    QTest::newRow("Enter on the empty field, then the number")
+        << ""
+        << "NÚMERO DO BRINCO INVÁLIDO!" << false << 0 << kBrincoOk << "Brinco OK";
 }
 
 void TstIdentificacao::digitacaoDoBrinco()
@@ -643,20 +744,62 @@ void TstIdentificacao::digitacaoDoBrinco()
     QFETCH(QString, digitado);
     QFETCH(QString, mensagem);
     QFETCH(bool, leuBrinco);
+    QFETCH(int, apagados);
+    QFETCH(QString, corrigido);
+    QFETCH(QString, mensagemCorrigida);
     TF_PontoControleRastreabilidade1 &tela = abreComLote();
     ativa(tela);
     tecla(Qt::Key_F2);
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tela.edtBrinco));
     QVERIFY(!tela.keyPreview());
     QTest::keyClicks(tela.edtBrinco, digitado);
-    QCOMPARE(tela.operacaoTela.brincoManual, 1);
     QTest::keyClick(tela.edtBrinco, Qt::Key_Return);
     QCOMPARE(tela.lblMensagem->text(), mensagem);
     QCOMPARE(tela.operacaoTela.leuBrinco, leuBrinco);
-    QVERIFY(tela.keyPreview());
-    QCOMPARE(tela.operacaoTela.brincoManual, 1);
+    QCOMPARE(tela.operacaoTela.brincoManual, digitado.isEmpty() ? 0 : 1);
     // Enter checks the number without moving to another step.
     QCOMPARE(tela.atalhoAcionado(), leuBrinco ? atalho::F4 : atalho::F2);
+    // An accepted number leaves the field; a refused one keeps it, waiting for
+    // the correction, and the field's own Enter stays in charge.
+    QCOMPARE(QApplication::focusWidget() == tela.edtBrinco, !leuBrinco);
+    QCOMPARE(tela.keyPreview(), leuBrinco);
+    if (corrigido.isEmpty())
+        return;
+
+    for (int i = 0; i < apagados; ++i)
+        QTest::keyClick(tela.edtBrinco, Qt::Key_Backspace);
+    QTest::keyClicks(tela.edtBrinco, corrigido);
+    QTest::keyClick(tela.edtBrinco, Qt::Key_Return);
+    QCOMPARE(tela.lblMensagem->text(), mensagemCorrigida);
+    QVERIFY(tela.operacaoTela.leuBrinco);
+    QCOMPARE(tela.RegistroAbate.numeroBrinco.toText(), kBrincoOk);
+    QCOMPARE(tela.operacaoTela.brincoManual, 1);
+    QCOMPARE(tela.atalhoAcionado(), atalho::F4);
+    QVERIFY(tela.keyPreview());
+}
+
+// The badge typed in its field: Enter on the empty field is refused, and the
+// badge typed after it is checked by the next Enter.
+void TstIdentificacao::digitacaoDoCracha()
+{
+    TF_PontoControleRastreabilidade1 &tela = abreComLote();
+    ativa(tela);
+    le(kBrincoOk);
+    tecla(Qt::Key_F4);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tela.edtCracha));
+    QVERIFY(tela.edtCracha->text().isEmpty());
+    QTest::keyClick(tela.edtCracha, Qt::Key_Return);
+    QCOMPARE(tela.lblMensagem->text(), QStringLiteral("NÚMERO DO CRACHÁ INVÁLIDO!"));
+    QVERIFY(!tela.operacaoTela.leuCracha);
+    QCOMPARE(tela.atalhoAcionado(), atalho::F4);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tela.edtCracha));
+
+    QTest::keyClicks(tela.edtCracha, QStringLiteral("4321"));
+    QTest::keyClick(tela.edtCracha, Qt::Key_Return);
+    QVERIFY(tela.operacaoTela.leuCracha);
+    QCOMPARE(tela.RegistroAbate.numeroCracha.toText(), QStringLiteral("4321"));
+    QCOMPARE(tela.atalhoAcionado(), atalho::F5);
+    QVERIFY(tela.btnConfirma->isEnabled());
 }
 
 void TstIdentificacao::pesquisaIncrementalNaRaca()
