@@ -5,6 +5,7 @@
 
 #include "db/Connection.h"
 #include "db/Query.h"
+#include "labels/TParametrosEtiqueta.h"
 
 #include <QDate>
 
@@ -32,5 +33,10 @@ QString sqlLayoutAntigo(const QString &selecao, const QString &sqlLayout);
 // The lines of an older layout's result: one per layout record (columns sharing
 // an alias up to the first underscore), each trimmed, every one ending in CR LF.
 QString linhasLayoutAntigo(const db::ResultSet &r);
+
+// The lines an older layout prints for the parameters: its statement opened once
+// to learn the columns, then again wrapped in the expressions of its field list.
+QString textoLayoutAntigo(db::Connection &c, const QString &sqlLayout,
+                          const labels::TParametrosEtiquetaList &parametros, double idLayout);
 
 } // namespace controlpoint

@@ -20,26 +20,6 @@ db::ResultSet layoutEtiqueta(db::Connection &c, double idLayout)
     return q.open();
 }
 
-// The lines an older layout prints for the parameters, built as its printing builds them.
-QString textoLayoutAntigo(db::Connection &c, const QString &sqlLayout,
-                          const labels::TParametrosEtiquetaList &parametros, double idLayout)
-{
-    const auto abre = [&](const QString &sql) {
-        db::Query q(c, sql);
-        for (const QString &nome : q.paramNames()) {
-            const labels::TParametrosEtiqueta *p = parametros.GetParam(nome);
-            q.bind(nome, p ? labels::converteParaTipo(p->valor, p->tipoDados) : db::Value());
-        }
-        return q.open();
-    };
-    const db::ResultSet colunas = abre(sqlLayout);
-    const db::ResultSet campos = camposLayout(c, idLayout);
-    QString selecao;
-    for (int i = 0; i < campos.rowCount(); ++i)
-        MontaColunaEtiqueta(selecao, campos, i, colunas);
-    return linhasLayoutAntigo(abre(sqlLayoutAntigo(selecao, sqlLayout)));
-}
-
 void desenha(db::Connection &c, const PedidoPrevia &pedido, labels::PreviaEtiqueta &previa)
 {
     const db::ResultSet registro =

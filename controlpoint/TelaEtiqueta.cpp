@@ -126,20 +126,7 @@ void TF_PontoControleRastreabilidade1::imprimeLayoutAntigo(const QString &sqlLay
                                                           double idLayout)
 {
     db::Connection &c = conexao();
-    const auto abre = [&](const QString &sql) {
-        db::Query q(c, sql);
-        for (const QString &nome : q.paramNames()) {
-            const labels::TParametrosEtiqueta *p = parametros.GetParam(nome);
-            q.bind(nome, p ? labels::converteParaTipo(p->valor, p->tipoDados) : Value());
-        }
-        return q.open();
-    };
-    const db::ResultSet colunas = abre(sqlLayout);
-    const db::ResultSet campos = camposLayout(c, idLayout);
-    QString selecao;
-    for (int i = 0; i < campos.rowCount(); ++i)
-        MontaColunaEtiqueta(selecao, campos, i, colunas);
-    const QString texto = linhasLayoutAntigo(abre(sqlLayoutAntigo(selecao, sqlLayout)));
+    const QString texto = textoLayoutAntigo(c, sqlLayout, parametros, idLayout);
 
     // The same printer-port output as every other label, in the 8-bit code page
     // of the older layouts. Whatever the output did, the layout counts as used;
