@@ -88,9 +88,12 @@ void MontaColunaEtiqueta(QString &selecao, const db::ResultSet &campos, int linh
                 QStringLiteral("RPAD(TO_CHAR(%1, %2), %3) %4").arg(identificador(nome), formato, tamanho, alias);
             break;
         case db::ColumnType::Family::Text:
+        case db::ColumnType::Family::Unknown:
+            // A column computed in the layout's SQL ('ABC' AS A, 12 AS B) may
+            // come without a declared type: it prints as text.
             expressao = QStringLiteral("RPAD(%1, %2) %3").arg(identificador(nome), tamanho, alias);
             break;
-        default:
+        case db::ColumnType::Family::Binary:
             return;
         }
     }

@@ -21,7 +21,8 @@ db::ResultSet camposLayout(db::Connection &c, double idLayout);
 // MontaColunaEtiqueta: appends to `selecao` the select-list expression of row
 // `linha` of the field list, for a layout statement whose columns are `colunas`
 // (the statement opened once to learn them). A value field naming no column of
-// the statement raises db::Error.
+// the statement raises db::Error; one whose column has no declared type is text,
+// one of binary data adds nothing.
 void MontaColunaEtiqueta(QString &selecao, const db::ResultSet &campos, int linha, const db::ResultSet &colunas);
 
 // The statement an older layout prints from: the expressions around the layout's

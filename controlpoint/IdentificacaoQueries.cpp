@@ -99,15 +99,13 @@ const QString Q_RegistroAbateDia = QStringLiteral(
     "SELECT R.ID_REGISTRO_ABATE FROM ZAMPO_PEC.REGISTRO_ABATE R "
     " WHERE R.ID_DIA = :ID_DIA AND R.DATA_ABATE = :DATA_ABATE");
 
-const QString Q_RegistroAbateBrinco = QStringLiteral(
-    "SELECT R.ID_REGISTRO_ABATE FROM ZAMPO_PEC.REGISTRO_ABATE R "
-    " WHERE R.NUMERO_BRINCO = :NUMERO_BRINCO AND R.DATA_ABATE = :DATA_ABATE "
-    "   AND R.ID_LOTE_ABATE = :ID_LOTE_ABATE "
-    "   AND NOT EXISTS (SELECT 1 FROM ZAMPO_PEC.LOTE_ABATE LA "
-    "                     JOIN ZAMPO_PEC.V_SIGLA_IDENT_RASTREABILIDADE V "
-    "                       ON V.ID_DESTINO_PROCEDENCIA = LA.ID_DESTINO_ABATE "
-    "                    WHERE LA.ID_LOTE_ABATE = R.ID_LOTE_ABATE "
-    "                      AND V.IDENTIFICACAO_SIGLA = R.NUMERO_BRINCO)");
+// The special codes in force for the lot (its destination's, or the defaults
+// when it has none) are never ear-tag numbers: they may be read any number of times.
+const QString Q_RegistroAbateBrinco =
+    QStringLiteral("SELECT R.ID_REGISTRO_ABATE FROM ZAMPO_PEC.REGISTRO_ABATE R "
+                   " WHERE R.NUMERO_BRINCO = :NUMERO_BRINCO AND R.DATA_ABATE = :DATA_ABATE "
+                   "   AND R.ID_LOTE_ABATE = :ID_LOTE_ABATE "
+                   "   AND R.NUMERO_BRINCO NOT IN (:NR, :SB, :SB_EX)");
 
 const QString Q_VerificaCracha = QStringLiteral(
     "SELECT R.ID_REGISTRO_ABATE FROM ZAMPO_PEC.REGISTRO_ABATE R "
@@ -215,12 +213,15 @@ bool diaJaRegistrado(db::Connection &c, const db::Value &idDia, const QDate &dat
 }
 
 bool brincoJaRegistrado(db::Connection &c, const QString &numeroBrinco, const QDate &dataAbate,
-                        const db::Value &idLoteAbate)
+                        const db::Value &idLoteAbate, const TSiglaRastreabilidade &siglas)
 {
     db::Query q(c, Q_RegistroAbateBrinco);
     q.bind(QStringLiteral("NUMERO_BRINCO"), db::Value(numeroBrinco));
     q.bind(QStringLiteral("DATA_ABATE"), diaAbate(dataAbate));
     q.bind(QStringLiteral("ID_LOTE_ABATE"), idLoteAbate);
+    q.bind(QStringLiteral("NR"), db::Value(siglas.NR));
+    q.bind(QStringLiteral("SB"), db::Value(siglas.SB));
+    q.bind(QStringLiteral("SB_EX"), db::Value(siglas.SB_EX));
     return existe(q);
 }
 

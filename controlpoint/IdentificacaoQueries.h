@@ -9,6 +9,8 @@
 // those expressions word for word so that the indexes serve them.
 // Each function creates, binds, runs and releases its own statements.
 
+#include "Registros.h"
+
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "db/Value.h"
@@ -50,9 +52,11 @@ db::ResultSet idadePorCodigo(db::Connection &c, const db::Value &codigoIdade);
 // Q_RegistroAbate: a registration of the DIA on the date, in any lot.
 bool diaJaRegistrado(db::Connection &c, const db::Value &idDia, const QDate &dataAbate);
 // Q_RegistroAbate: a registration of the number in the lot on the date, not
-// counting the identification codes of the lot's destination.
+// counting the special codes in force for the lot (`siglas`: its destination's
+// codes, or the defaults NR, SB, SB-EX when it has none), which stand for
+// animals without a usable ear tag and may be read any number of times.
 bool brincoJaRegistrado(db::Connection &c, const QString &numeroBrinco, const QDate &dataAbate,
-                        const db::Value &idLoteAbate);
+                        const db::Value &idLoteAbate, const TSiglaRastreabilidade &siglas);
 // Q_VerificaCracha: a registration with that badge on the date.
 bool crachaJaLido(db::Connection &c, const QString &cracha, const QDate &dataAbate);
 // Q_VerificaIdentificadorRFIDLote: a registration of the lot with that RFID tag.

@@ -102,15 +102,14 @@ const QString Q_SiglaRastreabilidade = QStringLiteral(
 // the lot holds reception items of the company's purchase orders for the date
 // (NO_DIA, 0 when it does not: then it has no block). Only for a lot's first
 // animal is the date's schedule read: the lots holding items of those orders, one
-// row per lot and order, each carrying the lot's whole head count, in schedule
-// order; the lot's block starts after the head counts of the rows before it (a
-// lot fed by two orders of the date takes its place twice, as every point of the
-// line counts it).
+// row per lot carrying its whole head count, in schedule order; the lot's block
+// starts after the head counts of the lots before it. A lot fed by two orders of
+// the date is still one lot: its heads are counted once.
 const QString Q_SeqLote = QStringLiteral(
     "SELECT S.SEQ_LIDA_LOTE, S.NO_DIA, "
     "       CASE WHEN S.SEQ_LIDA_LOTE = 0 AND S.NO_DIA > 0 THEN "
     "        (SELECT COALESCE(SUM(B.QUANTIDADE_CABECAS), 0) "
-    "           FROM (SELECT LA.ID_LOTE_ABATE, LA.SEQUENCIA, RG.ID_ORDEM_COMPRA_GADO, "
+    "           FROM (SELECT LA.ID_LOTE_ABATE, LA.SEQUENCIA, "
     "                        (SELECT SUM(T.QUANTIDADE) FROM ZAMPO_PEC.LOTE_ABATE_CURRAL T "
     "                          WHERE T.ID_LOTE_ABATE = LA.ID_LOTE_ABATE) AS QUANTIDADE_CABECAS "
     "                   FROM ZAMPO_PEC.ORDEM_COMPRA_GADO OC "
@@ -120,7 +119,7 @@ const QString Q_SeqLote = QStringLiteral(
     "                     ON LC.ID_ITEM_RECEBIMENTO_GADO = IR.ID_ITEM_RECEBIMENTO_GADO "
     "                   JOIN ZAMPO_PEC.LOTE_ABATE LA ON LA.ID_LOTE_ABATE = LC.ID_LOTE_ABATE "
     "                  WHERE OC.CODIGO_EMPRESA = :CODIGO_EMPRESA AND OC.DATA_ABATE = :DATA "
-    "                  GROUP BY LA.ID_LOTE_ABATE, LA.SEQUENCIA, RG.ID_ORDEM_COMPRA_GADO) B "
+    "                  GROUP BY LA.ID_LOTE_ABATE, LA.SEQUENCIA) B "
     "          WHERE COALESCE(B.SEQUENCIA, -1) < COALESCE(S.SEQUENCIA_LOTE, -1) "
     "             OR (COALESCE(B.SEQUENCIA, -1) = COALESCE(S.SEQUENCIA_LOTE, -1) "
     "                 AND B.ID_LOTE_ABATE < :ID_LOTE_ABATE)) "

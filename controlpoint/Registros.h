@@ -7,6 +7,7 @@
 #include "db/Value.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace controlpoint {
@@ -189,12 +190,29 @@ struct TOperacao
     bool leuBrinco = false;
     bool leuCracha = false;
     bool erroLeituraRFID = false;
+    // The ear-tag number the accepted badge was read for: a badge never passes
+    // to another animal.
+    QString brincoDoCracha;
 };
 
 // An ear-tag number equal to one of the lot's special codes marks an untraced animal.
 inline bool ehSiglaEspecial(const TSiglaRastreabilidade &s, const QString &numero)
 {
     return numero == s.SB || numero == s.NR || numero == s.SB_EX;
+}
+
+// The special code an ear-tag text read under F2 stands for by its first
+// characters: "SB " (S, B, a blank) for SB, the SB_EX code, the NR code; none
+// when it starts with none of them.
+inline std::optional<QString> siglaPeloInicio(const TSiglaRastreabilidade &s, const QString &texto)
+{
+    if (texto.left(3) == QLatin1String("SB "))
+        return s.SB;
+    if (texto.left(5) == s.SB_EX)
+        return s.SB_EX;
+    if (texto.left(2) == s.NR)
+        return s.NR;
+    return std::nullopt;
 }
 
 } // namespace controlpoint

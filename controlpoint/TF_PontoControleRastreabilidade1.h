@@ -285,6 +285,7 @@ private:
     bool semBrinco(); // refuses a field step before the ear tag
     // Read codes.
     bool comandoLido(const QString &codigo);
+    bool siglaLida(const QString &codigo) const;
     bool campoLido(const QString &codigo);
     void trataBrincoOuCracha(const QString &texto);
     void proximoPassoAposBrinco();
@@ -294,8 +295,12 @@ private:
     // Identification.
     QString numeroCurto(const QString &seisDigitos);
     void identificaAnimal(const QString &texto);
+    void mantemCrachaDoBrinco(const Value &cracha, const QString &brincoDoCracha, const QString &texto);
+    // No badge is accepted any more (the badge field shows "?" or nothing).
+    void esqueceCracha();
     void aplicaDadosCurral(const QString &texto);
     void pintaRFID(bool recusado);
+    void recusaRFID(const QString &texto);
     static bool temChave(QComboBox *lista, const Value &chave);
     // The classification steps the confirmation shares.
     void AtualizaRaca();
@@ -309,6 +314,13 @@ private:
     // The confirmation.
     bool confirmacaoPermitida();
     bool recusaConfirmacao(const QString &texto, bool vermelho, int atalho);
+    // Sections B to E of a confirmation whose checks passed. `recusa` gets the
+    // red message that must stay after the confirmation's last step.
+    void confirmaAnimal(QString &recusa);
+    void desfazTentativa(const std::exception &falha, QString &recusa);
+    void aposRegistro(QString &recusa);
+    void atualizaGradeAposConfirmacao();
+    void mostraMensagemTecnica(const QString &texto);
     void registraAnimal();
     void gravaHistoricoAnomalia();
     void guardaLogsDaTentativa();

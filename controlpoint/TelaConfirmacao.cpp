@@ -16,11 +16,11 @@
 #include "db/CommonRoutines.h"
 #include "db/Error.h"
 #include "db/SequenciaAbate.h"
+#include "labels/EtiquetaZPL.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QScopeGuard>
 
 #include <cmath>
 
@@ -107,43 +107,145 @@ bool TF_PontoControleRastreabilidade1::confirmacaoPermitida()
 
 void TF_PontoControleRastreabilidade1::btnConfirmaClick()
 {
+    QString recusa;
     if (confirmacaoPermitida()) {
-        // However the registration ends, the generated-sequences grid is refreshed.
-        const auto atualizaGrade = qScopeGuard([this] { AtualizaSequenciasGeradas(); });
-        if (Parametros.modoDesclassificacaoRastreab == 2)
-            VerificaIdade();
-        else
-            CarregaFaixaIdade();
-        db::Connection &c = conexao();
-        if (c.inTransaction())
-            c.rollback();
-        logsDaTentativa.clear();
+        // Errors before the transaction (the age re-evaluation, ending a
+        // transaction left open) reach the host's report, after the grid.
+        std::exception_ptr falha;
         try {
-            // Another workstation's lock that outlasts the wait fails this
-            // confirmation like any other error inside it.
-            c.startTransaction();
-            registraAnimal();
-            c.commit();
-            if (Parametros.metodoIdentificaAnimalAbate == "E")
-                ImprimeEtiqueta();
-            executaPasso(atalho::ProximoAnimal);
-            LimpaIdentificadorRFID();
-            mensagem(QStringLiteral("CONFIRMADO!"), lblMensagem->property("vermelho").toBool());
-        } catch (const std::exception &e) {
-            if (c.inTransaction())
-                c.rollback();
-            guardaLogsDaTentativa();
-            const auto *erro = dynamic_cast<const db::Error *>(&e);
-            QFont fonte = lblMensagemTecnica->font();
-            fonte.setPointSize(11);
-            lblMensagemTecnica->setFont(fonte);
-            lblMensagemTecnica->setStyleSheet(QStringLiteral("color: white;"));
-            mensagemTecnica(QStringLiteral("Mensagem Técnica: ") +
-                            (erro ? erro->message() : QString::fromUtf8(e.what())));
+            confirmaAnimal(recusa);
+        } catch (...) {
+            falha = std::current_exception();
         }
+        atualizaGradeAposConfirmacao();
+        if (falha)
+            std::rethrow_exception(falha);
     }
     if (Parametros.tipo_leitor == "L")
         executaPasso(atalho::F2);
+    // The ear-tag step repaints the message line white; a refusal stays red.
+    if (!recusa.isEmpty())
+        mensagem(recusa, true);
+}
+
+void TF_PontoControleRastreabilidade1::confirmaAnimal(QString &recusa)
+{
+    if (Parametros.modoDesclassificacaoRastreab == 2)
+        VerificaIdade();
+    else
+        CarregaFaixaIdade();
+    db::Connection &c = conexao();
+    if (c.inTransaction())
+        c.rollback();
+    logsDaTentativa.clear();
+    try {
+        // Another workstation's lock that outlasts the wait fails this
+        // confirmation like any other error inside it.
+        c.startTransaction();
+        registraAnimal();
+        c.commit();
+    } catch (const std::exception &e) {
+        desfazTentativa(e, recusa);
+        return;
+    }
+    // Committed: the animal is registered, whatever happens next. Its read is
+    // spent, so that neither "Confirma" nor F12 registers it again.
+    operacaoTela.leuBrinco = false;
+    operacaoTela.leuCracha = false;
+    aposRegistro(recusa);
+}
+
+// A registration that failed inside its transaction: undone, its EcoTrace log
+// rows kept, and the cause on the technical line. A rollback that fails is
+// logged and never takes the place of the failure the operator must see.
+void TF_PontoControleRastreabilidade1::desfazTentativa(const std::exception &falha, QString &recusa)
+{
+    db::Connection &c = conexao();
+    try {
+        if (c.inTransaction())
+            c.rollback();
+    } catch (const std::exception &e) {
+        qWarning("Ponto de controle: a transação da confirmação não pôde ser desfeita: %s", e.what());
+    }
+    guardaLogsDaTentativa();
+    if (const auto *trava = dynamic_cast<const db::LockTimeout *>(&falha)) {
+        // Another workstation is registering: the operator presses F12 again.
+        recusa = trava->message();
+        mensagem(recusa, true);
+        defineAtalho(atalho::F12);
+        DestacaAtalhos();
+        mostraMensagemTecnica(trava->driverText());
+        return;
+    }
+    const auto *erro = dynamic_cast<const db::Error *>(&falha);
+    mostraMensagemTecnica(erro ? erro->message() : QString::fromUtf8(falha.what()));
+}
+
+// After the commit: the label, then the next animal. A label that could not be
+// printed is said in red with what to do; the registration stays as it is.
+void TF_PontoControleRastreabilidade1::aposRegistro(QString &recusa)
+{
+    const QString sequencia = RegistroAbate.sequenciaAbate.toText();
+    std::exception_ptr falhaEtiqueta;
+    QString avisoEtiqueta;
+    if (Parametros.metodoIdentificaAnimalAbate == "E") {
+        try {
+            ImprimeEtiqueta();
+        } catch (const labels::UsoLayoutNaoMarcado &e) {
+            avisoEtiqueta = e.message(); // the label is out; only its bookkeeping failed
+        } catch (...) {
+            falhaEtiqueta = std::current_exception();
+        }
+    }
+    try {
+        executaPasso(atalho::ProximoAnimal);
+        LimpaIdentificadorRFID();
+        if (!falhaEtiqueta)
+            mensagem(QStringLiteral("CONFIRMADO!"), lblMensagem->property("vermelho").toBool());
+    } catch (const std::exception &e) {
+        const auto *erro = dynamic_cast<const db::Error *>(&e);
+        mostraMensagemTecnica(erro ? erro->message() : QString::fromUtf8(e.what()));
+    }
+    if (falhaEtiqueta) {
+        recusa =
+            QStringLiteral("Animal registrado com a sequência %1; etiqueta não impressa: use Última Etiqueta")
+                .arg(sequencia);
+        mensagem(recusa, true);
+        try {
+            std::rethrow_exception(falhaEtiqueta);
+        } catch (const db::Error &e) {
+            mostraMensagemTecnica(e.message());
+        } catch (const std::exception &e) {
+            mostraMensagemTecnica(QString::fromUtf8(e.what()));
+        }
+    } else if (!avisoEtiqueta.isEmpty()) {
+        mostraMensagemTecnica(avisoEtiqueta);
+    }
+    HabilitaConfirma();
+}
+
+// However the registration ended, the generated-sequences grid is refreshed. The
+// grid only shows what is stored: when it cannot be read, that is said on the
+// technical line unless the confirmation already put something there.
+void TF_PontoControleRastreabilidade1::atualizaGradeAposConfirmacao()
+{
+    try {
+        AtualizaSequenciasGeradas();
+    } catch (const std::exception &e) {
+        if (!lblMensagemTecnica->text().isEmpty())
+            return;
+        const auto *erro = dynamic_cast<const db::Error *>(&e);
+        mostraMensagemTecnica(erro ? erro->message() : QString::fromUtf8(e.what()));
+    }
+}
+
+void TF_PontoControleRastreabilidade1::mostraMensagemTecnica(const QString &texto)
+{
+    QFont fonte = lblMensagemTecnica->font();
+    fonte.setPointSize(11);
+    lblMensagemTecnica->setFont(fonte);
+    lblMensagemTecnica->setStyleSheet(QStringLiteral("color: white;"));
+    mensagemTecnica(QStringLiteral("Mensagem Técnica: ") + texto);
 }
 
 // Inside the transaction: the id, the sequence, the result, the row, the history
@@ -210,7 +312,8 @@ void TF_PontoControleRastreabilidade1::registraAnimal()
         bool ok = false;
         LoteCorrelacionamentoEcoTrace = lblDescricaoLote->text().trimmed().toInt(&ok);
         if (!ok)
-            throw db::Error(QStringLiteral("'%1' is not a valid integer value").arg(lblDescricaoLote->text()));
+            throw db::Error(QStringLiteral("O lote \"%1\" da tela não é um número inteiro")
+                                .arg(lblDescricaoLote->text()));
         try {
             EnviaCorrelacionamentoEcoTrace();
         } catch (...) {

@@ -16,7 +16,10 @@ void TF_PontoControleRastreabilidade1::EnviaCorrelacionamentoEcoTrace()
     bool ok = false;
     const qint32 porta = autenticacao.PORTA().trimmed().toInt(&ok);
     if (!ok)
-        throw db::Error(QStringLiteral("'%1' is not a valid integer value").arg(autenticacao.PORTA()));
+        throw db::Error(
+            QStringLiteral("A URL do serviço EcoTrace não traz uma porta numérica depois do servidor "
+                           "(\"%1\")")
+                .arg(autenticacao.PORTA()));
     ecotrace::TFMXEcoTrace cliente(autenticacao.HOST(), porta);
     cliente.setCodigoEmpresaAutenticacao(empresa);
     cliente.setSQLConexao(&conexao());

@@ -13,7 +13,6 @@
 #include "labels/Labels.h"
 
 #include <QDateTimeEdit>
-#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
@@ -142,17 +141,20 @@ void TF_PontoControleRastreabilidade1::imprimeLayoutAntigo(const QString &sqlLay
         MontaColunaEtiqueta(selecao, campos, i, colunas);
     const QString texto = linhasLayoutAntigo(abre(sqlLayoutAntigo(selecao, sqlLayout)));
 
-    const auto marca = qScopeGuard([&] { db::MarcaUsoLayout(c, idLayout); });
-    const QString porta = Parametros.portaImpressora.toText();
-    const QByteArray dados = labels::textoCodePage8Bits(texto);
-    if (porta == labels::kPortaImpressoraPadrao) {
-        labels::imprimeNaImpressoraPadrao(dados, windowTitle());
-        return;
+    // The same printer-port output as every other label, in the 8-bit code page
+    // of the older layouts. Whatever the output did, the layout counts as used;
+    // when the output failed, that failure is the one the operator must see.
+    try {
+        labels::EnviaDadosImpressora(labels::textoCodePage8Bits(texto), Parametros.portaImpressora.toText(),
+                                     windowTitle());
+    } catch (...) {
+        try {
+            db::MarcaUsoLayout(c, idLayout);
+        } catch (const std::exception &) {
+        }
+        throw;
     }
-    QFile saida(labels::caminhoPortaImpressora(porta));
-    if (!saida.open(QIODevice::WriteOnly) || saida.write(dados) != dados.size() || !saida.flush())
-        throw db::Error(QStringLiteral("Problemas ao abrir conexão com a porta ") + porta +
-                        QStringLiteral(" da impressora !"));
+    labels::MarcaUsoAposImpressao(c, idLayout);
 }
 
 } // namespace controlpoint

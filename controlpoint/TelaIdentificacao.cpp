@@ -43,13 +43,8 @@ QString TF_PontoControleRastreabilidade1::NormalizaBrinco(const QString &texto)
     const QString t = texto.trimmed();
     if (operacaoTela.atalhoAcionado != atalho::F2)
         return t;
-    const TSiglaRastreabilidade &s = SiglaRastreabilidade;
-    if (t.left(3) == QStringLiteral("SB "))
-        return s.SB;
-    if (t.left(5) == s.SB_EX)
-        return s.SB_EX;
-    if (t.left(2) == s.NR)
-        return s.NR;
+    if (const std::optional<QString> sigla = siglaPeloInicio(SiglaRastreabilidade, t))
+        return *sigla;
     QString resultado = t;
     if (t.size() == 6)
         resultado = numeroCurto(t);
@@ -91,6 +86,8 @@ void TF_PontoControleRastreabilidade1::LeBrinco(const QString &texto)
 {
     // The read's dozen lookups share one read transaction.
     const db::ReadGroup leitura(conexao());
+    const Value crachaAceito = operacaoTela.leuCracha ? RegistroAbate.numeroCracha : Value();
+    const QString brincoDoCracha = operacaoTela.brincoDoCracha;
     LimpaRegistroAnimal();
     pnlAguardandoBrinco->hide();
     if (!operacaoTela.selecionouLoteAbate)
@@ -100,9 +97,14 @@ void TF_PontoControleRastreabilidade1::LeBrinco(const QString &texto)
     else if (texto.trimmed() == QStringLiteral("?") || texto.trimmed().isEmpty()) {
         defineAtalho(atalho::F2);
         mensagem(QStringLiteral("Informe o Número do BRINCO antes!"));
+    } else if (!leituraArmazenavel(texto)) {
+        defineAtalho(atalho::F2);
+        mensagem(QStringLiteral("NÚMERO DO BRINCO INVÁLIDO!"));
     } else {
         identificaAnimal(texto);
     }
+    if (!crachaAceito.isNull())
+        mantemCrachaDoBrinco(crachaAceito, brincoDoCracha, texto);
     PintaCamposAnomalia();
     HabilitaConfirma();
     CarregaLinhaAbate();
@@ -171,7 +173,7 @@ void TF_PontoControleRastreabilidade1::identificaAnimal(const QString &texto)
         TAnomalia &a = r.anomalias;
         for (TAnomaliaItem *item : {&a.DIA, &a.sexo, &a.idade, &a.raca})
             item->desclassificado = true;
-        if (brincoJaRegistrado(conexao(), texto, dataAbate(), r.idLoteAbate)) {
+        if (brincoJaRegistrado(conexao(), texto, dataAbate(), r.idLoteAbate, SiglaRastreabilidade)) {
             operacaoTela.leuBrinco = false;
             mensagem(QStringLiteral("Brinco já foi lido"), true);
         } else {
@@ -218,6 +220,32 @@ void TF_PontoControleRastreabilidade1::aplicaDadosCurral(const QString &texto)
     AtualizaGenero();
 }
 
+// The badge accepted before this read: it stays only when this is the same
+// ear tag read again (after a confirmation that failed), and then the field shows
+// it; a badge never passes to another animal, nor to a special code, which
+// stands for no animal in particular.
+void TF_PontoControleRastreabilidade1::mantemCrachaDoBrinco(const Value &cracha,
+                                                            const QString &brincoDoCracha,
+                                                            const QString &texto)
+{
+    if (operacaoTela.leuBrinco && texto == brincoDoCracha && !ehSiglaEspecial(SiglaRastreabilidade, texto)) {
+        edtCracha->setText(cracha.toText());
+        RegistroAbate.numeroCracha = cracha;
+        operacaoTela.leuCracha = true;
+        operacaoTela.brincoDoCracha = brincoDoCracha;
+    } else {
+        edtCracha->setText(QStringLiteral("?"));
+        esqueceCracha();
+    }
+}
+
+void TF_PontoControleRastreabilidade1::esqueceCracha()
+{
+    operacaoTela.leuCracha = false;
+    operacaoTela.brincoDoCracha.clear();
+    RegistroAbate.numeroCracha = {};
+}
+
 void TF_PontoControleRastreabilidade1::LeCracha(const QString &texto)
 {
     operacaoTela.leuCracha = false;
@@ -230,6 +258,10 @@ void TF_PontoControleRastreabilidade1::LeCracha(const QString &texto)
         ReiniciaPaineis();
         PintaCamposAnomalia();
         defineAtalho(atalho::F5);
+    } else if (!leituraArmazenavel(texto)) {
+        RegistroAbate.numeroCracha = {};
+        defineAtalho(atalho::F4);
+        mensagem(QStringLiteral("NÚMERO DO CRACHÁ INVÁLIDO!"));
     } else if (crachaJaLido(conexao(), texto, dataAbate())) {
         RegistroAbate.numeroCracha = {};
         mensagem(QStringLiteral("Crachá já lido nesta data de abate (") + dataAbate().toString("dd/MM/yyyy") +
@@ -237,6 +269,7 @@ void TF_PontoControleRastreabilidade1::LeCracha(const QString &texto)
                  lblMensagem->property("vermelho").toBool());
     } else {
         operacaoTela.leuCracha = true;
+        operacaoTela.brincoDoCracha = RegistroAbate.numeroBrinco.toText();
         RegistroAbate.numeroCracha = Value(texto);
         ReiniciaPaineis();
         PintaCamposAnomalia();
@@ -290,13 +323,20 @@ bool TF_PontoControleRastreabilidade1::VerificaRFIDLote()
         return true;
     if (!rfidJaLidoNoLote(conexao(), RegistroAbate.idLoteAbate, RegistroAbate.tagRFID))
         return true;
-    mensagem(QStringLiteral("O Identificador RFID já foi lido neste lote!"));
+    recusaRFID(QStringLiteral("O Identificador RFID já foi lido neste lote!"));
+    return false;
+}
+
+// A refused RFID identifier: said in white, the field red until the message
+// clears, the tag empty.
+void TF_PontoControleRastreabilidade1::recusaRFID(const QString &texto)
+{
+    mensagem(texto);
     operacaoTela.erroLeituraRFID = true;
     pintaRFID(true);
     RegistroAbate.tagRFID = {};
     TimerLimpaMensagem->start();
     HabilitaConfirma();
-    return false;
 }
 
 void TF_PontoControleRastreabilidade1::FechaListas()

@@ -3,6 +3,7 @@
 // into the screen like a keyboard.
 
 #include "TF_PontoControleRastreabilidade1.h"
+#include "Valores.h"
 
 #include "db/Error.h"
 #include "devices/CapturaLeitorUSB.h"
@@ -108,7 +109,13 @@ void TF_PontoControleRastreabilidade1::ProcessaLeituraRFID(const QString &texto)
         setKeyPreview(true);
         executaPasso(atalho::F2);
     }
-    edtIdentificadorRFID->setText(devices::FormataIdentificadorRFID(texto));
+    const QString identificador = devices::FormataIdentificadorRFID(texto);
+    if (!leituraArmazenavel(identificador)) {
+        edtIdentificadorRFID->setText(QStringLiteral("?"));
+        recusaRFID(QStringLiteral("IDENTIFICADOR RFID INVÁLIDO!"));
+        return;
+    }
+    edtIdentificadorRFID->setText(identificador);
     RegistroAbate.tagRFID = Value(edtIdentificadorRFID->text());
     VerificaRFIDLote();
 }

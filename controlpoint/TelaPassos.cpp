@@ -332,7 +332,7 @@ void TF_PontoControleRastreabilidade1::ProcessaCodigoLido(const QString &texto)
     lendoCodigo = true;
     const auto fim = qScopeGuard([this] { lendoCodigo = false; });
     const QString codigo = texto.trimmed();
-    if (!comandoLido(codigo) && !campoLido(codigo))
+    if (!comandoLido(codigo) && (siglaLida(codigo) || !campoLido(codigo)))
         trataBrincoOuCracha(codigo);
     ReiniciaPaineis();
     PintaCamposAnomalia();
@@ -355,6 +355,15 @@ bool TF_PontoControleRastreabilidade1::comandoLido(const QString &codigo)
         }
     }
     return false;
+}
+
+// The lot's special codes are ear tags even where they start like a field code
+// (the China lot's "SC" and "SC-EX" are not sex codes): the code whole, or, under
+// F2, followed by what the ear-tag normaliser takes as that code.
+bool TF_PontoControleRastreabilidade1::siglaLida(const QString &codigo) const
+{
+    return ehSiglaEspecial(SiglaRastreabilidade, codigo) ||
+           (operacaoTela.atalhoAcionado == atalho::F2 && siglaPeloInicio(SiglaRastreabilidade, codigo));
 }
 
 // Field codes: a prefix naming the field, then its value. A value that is not a

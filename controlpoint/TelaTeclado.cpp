@@ -87,6 +87,12 @@ void TF_PontoControleRastreabilidade1::instalaManipuladoresCampos()
     // Typing a number again means it must be read again.
     connect(edtBrinco, &QLineEdit::textEdited, this, [this] { operacaoTela.leuBrinco = false; });
     connect(edtCracha, &QLineEdit::textEdited, this, [this] { operacaoTela.leuCracha = false; });
+    // The badge stored is the badge shown: a badge field set to "?" or emptied,
+    // by a step or by the operator, holds no accepted badge.
+    connect(edtCracha, &QLineEdit::textChanged, this, [this](const QString &texto) {
+        if (texto.trimmed().isEmpty() || texto.trimmed() == QLatin1String("?"))
+            esqueceCracha();
+    });
     // Closing a list's drop-down starts its search afresh.
     for (const Campo &c : m_campos)
         if (auto *lista = qobject_cast<QComboBox *>(c.controle); lista && c.pesquisa)
@@ -149,6 +155,11 @@ bool TF_PontoControleRastreabilidade1::teclaCampo(const Campo &c, QKeyEvent *eve
         setKeyPreview(true);
         if (campoTecla != 0)
             executaPasso(funcao ? passoDaTecla(key) : atalho::CampoAplicado);
+        // A field that keeps the focus (a refused number waiting for its
+        // correction) is still the one being typed in: its own handler must see
+        // the next Enter too, not the screen's Enter as Tab.
+        if (focusWidget() == c.controle && c.controle->isEnabled())
+            setKeyPreview(false);
         return true;
     }
     if (c.tecla)

@@ -59,4 +59,29 @@ std::optional<double> numeroDoTexto(const QString &texto)
     return n;
 }
 
+bool leituraArmazenavel(const QString &texto, int largura)
+{
+    if (texto.size() > largura)
+        return false;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        switch (c.category()) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return false;
+        case QChar::Other_Surrogate:
+            // Half of a character: only a whole pair is text.
+            if (!c.isHighSurrogate() || i + 1 >= texto.size() || !texto.at(i + 1).isLowSurrogate())
+                return false;
+            ++i;
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
 } // namespace controlpoint

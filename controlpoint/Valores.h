@@ -22,6 +22,13 @@ double numeroOuZero(const db::Value &v);
 // Null, or a text of blanks only.
 bool semValor(const db::Value &v);
 inline bool semLote(const db::Value &idLoteAbate) { return semValor(idLoteAbate); }
+// The width of the ear-tag, badge and RFID columns of a registration.
+inline constexpr int kLarguraIdentificacao = 30;
+// Whether a read (scanned, typed or from the RFID reader) can be kept as an
+// identification: no longer than its column, and without a control or format
+// character (a NUL, a line break two reads lost between them, a direction
+// override). Blanks around it are the caller's to trim.
+bool leituraArmazenavel(const QString &texto, int largura = kLarguraIdentificacao);
 // A text the operator typed or a reader sent, as a number in the process's number
 // format (decimal comma accepted); nothing when it is not one.
 std::optional<double> numeroDoTexto(const QString &texto);

@@ -139,10 +139,44 @@ void runControl(Connection &c, const QString &statement)
     QSqlQuery q(c.database());
     c.notifyStatement(statement);
     if (!q.exec(statement))
-        throw DatabaseError(q.lastError().text());
+        raiseDatabaseError(c, q.lastError());
 }
 
 } // namespace
+
+void raiseDatabaseError(const Connection &c, const QSqlError &error)
+{
+    const QString driver = error.text();
+    const Dialect::Failure failure = c.isOpen() ? c.dialect().failureOf(error)
+                                     : error.type() == QSqlError::ConnectionError
+                                         ? Dialect::Failure::ConnectionLost
+                                         : Dialect::Failure::Other;
+    const auto saying = [&driver](const QString &what) {
+        return DatabaseError(what + QStringLiteral(" (") + driver + QLatin1Char(')'));
+    };
+    switch (failure) {
+    case Dialect::Failure::Lock:
+        throw LockTimeout(driver);
+    case Dialect::Failure::Damaged:
+        throw saying(QStringLiteral("O banco de dados está danificado; chame o suporte"));
+    case Dialect::Failure::DiskFull:
+        throw saying(QStringLiteral("Disco cheio: o banco de dados não pôde gravar"));
+    case Dialect::Failure::Storage:
+        throw saying(QStringLiteral("Os arquivos do banco de dados não puderam ser lidos ou gravados"));
+    case Dialect::Failure::ConnectionLost:
+        throw saying(QStringLiteral("A conexão com o servidor de banco de dados foi perdida"));
+    case Dialect::Failure::Other:
+        break;
+    }
+    throw DatabaseError(driver);
+}
+
+void Connection::setLockWait(std::chrono::milliseconds wait)
+{
+    m_lockWait = wait;
+    if (m_dialect && isOpen())
+        m_dialect->lockWaitChanged(*this);
+}
 
 void Connection::startTransaction()
 {
@@ -164,7 +198,7 @@ void Connection::commit()
     QSqlDatabase db = database();
     notifyStatement(QStringLiteral("COMMIT"));
     if (!db.commit())
-        throw DatabaseError(db.lastError().text());
+        raiseDatabaseError(*this, db.lastError());
     m_inTransaction = false;
     m_savepoints.clear();
 }
@@ -175,6 +209,8 @@ void Connection::rollback()
         return;
     m_inTransaction = false;
     m_savepoints.clear();
+    if (!dialect().transactionOpen(*this))
+        return;
     runControl(*this, QStringLiteral("ROLLBACK"));
 }
 

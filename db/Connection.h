@@ -1,7 +1,8 @@
 #pragma once
 // One database connection of the library: the backend chosen from the
 // "SERVER NAME" text (an SQLite folder, or a PostgreSQL server), the
-// connection parameters, transactions, and the session's clock.
+// connection parameters, transactions, how long a statement waits for another
+// workstation's lock, and the session's clock.
 // Used only from the user-interface thread.
 
 #include "Dialect.h"
@@ -12,10 +13,12 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 
+class QSqlError;
 class QSqlQuery;
 
 namespace db {
@@ -57,6 +60,8 @@ public:
     const QString &qtConnectionName() const { return m_qtName; }
 
     // Transactions. Nested begins are refused: the library runs one at a time.
+    // A rollback that finds the backend's transaction already ended (SQLite ends
+    // it itself on a full disk or an I/O error) has nothing to undo and is no error.
     void startTransaction();
     void commit();
     void rollback();
@@ -80,6 +85,14 @@ public:
     bool beginReadGroup();
     void endReadGroup();
     bool inReadGroup() const { return m_inReadGroup; }
+
+    // How long a statement waits for a lock that another workstation holds
+    // before it fails with LockTimeout. The default outlasts the longest
+    // registration another workstation may be in: its EcoTrace correlation
+    // (three attempts of one second) and the statements around it.
+    static constexpr std::chrono::milliseconds kDefaultLockWait{5000};
+    void setLockWait(std::chrono::milliseconds wait);
+    std::chrono::milliseconds lockWait() const { return m_lockWait; }
 
     // The server's clock. Tests fix it; otherwise the backend's own clock.
     void setFixedServerNow(std::optional<QDateTime> now);
@@ -122,10 +135,17 @@ private:
     QStringList m_savepoints; // of the open transaction, oldest first
     int m_savepointCounter = 0;
     std::optional<QDateTime> m_fixedNow;
+    std::chrono::milliseconds m_lockWait = kDefaultLockWait;
     Observer m_observer;
     SessionState m_session;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
 };
+
+// Raises the error of a failed statement on `connection`: LockTimeout when
+// another session held a lock past the wait, a DatabaseError saying what
+// happened when the database is damaged, full or gone (the driver's text
+// after it), otherwise a DatabaseError with the driver's text.
+[[noreturn]] void raiseDatabaseError(const Connection &connection, const QSqlError &error);
 
 // Scoped transaction: begins on construction, commit() commits, and the
 // destructor rolls back what was not committed.

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <vector>
 
+class QSqlError;
 class QSqlQuery;
 
 namespace db {
@@ -50,6 +51,22 @@ public:
     // The connection's fixed server clock changed while the session is open
     // (a backend that keeps the clock in the session applies it again).
     virtual void serverClockChanged(Connection &connection) { Q_UNUSED(connection); }
+    // The connection's lock wait (Connection::setLockWait) changed while the
+    // session is open: the backend waits that long from the next statement on.
+    virtual void lockWaitChanged(Connection &connection) = 0;
+
+    // What a failed statement's error means for the operator (see
+    // raiseDatabaseError in Connection.h).
+    enum class Failure
+    {
+        Other,         // the driver's text says it
+        Lock,          // another session held a lock past the wait
+        Damaged,       // the database's files or pages are damaged
+        DiskFull,      // no room left to write
+        Storage,       // the files cannot be read or written
+        ConnectionLost // the server is gone
+    };
+    virtual Failure failureOf(const QSqlError &error) const = 0;
 
     // --- SQL translation hooks (used by the statement parser) ---
 
@@ -102,8 +119,31 @@ public:
         return true;
     }
 
+    // The login the session works under, as the suite's USER answers it for
+    // the records that name who did something; never empty.
+    virtual QString sessionUser(Connection &connection) const = 0;
+
+    // A LIKE that matches letter case exactly, for a search that asks for the
+    // value as typed: the operator that compares `expression` with a bound
+    // pattern, and the pattern to bind for a LIKE pattern (% and _ as its
+    // wildcards, every other character itself). The server's LIKE already does.
+    virtual QString exactLikeOperator() const { return QStringLiteral("LIKE"); }
+    virtual QString exactLikePattern(const QString &likePattern) const { return likePattern; }
+
+    // How a parameter written as "?" is sent where the statement only tests it
+    // for null (":X IS NULL", ":X IS NOT NULL"): a server that must know every
+    // parameter's type cannot learn it from that test alone.
+    virtual QString nullTestedParameter() const { return QStringLiteral("?"); }
+
     // The statement that opens a write transaction.
     virtual QString beginTransaction() const = 0;
+    // Whether the backend's transaction is still open, where the backend may end
+    // one by itself (the connection believes one is open when this is asked).
+    virtual bool transactionOpen(Connection &connection) const
+    {
+        Q_UNUSED(connection);
+        return true;
+    }
     // Whether the reads of one action are worth running as one read
     // transaction (see Connection::beginReadGroup): true where every statement
     // outside a transaction takes and drops file locks of its own. A server

@@ -18,11 +18,30 @@ private:
     QString m_message;
 };
 
-// A database error: the driver's own text, passed to the caller unchanged.
+// A database error: the driver's own text, passed to the caller unchanged, or,
+// for the failures an operator can act on (a database that is damaged, full or
+// gone), what happened in the system's words followed by the driver's text.
 class DatabaseError : public Error
 {
 public:
     using Error::Error;
+};
+
+// Another workstation held the lock a statement waited for longer than the
+// session waits (Connection::setLockWait). The message is what the operator
+// does next; the driver's own text is kept for the technical line.
+class LockTimeout : public DatabaseError
+{
+public:
+    explicit LockTimeout(const QString &driverText)
+        : DatabaseError(QStringLiteral("Outra estação está gravando; confirme novamente")),
+          m_driverText(driverText)
+    {
+    }
+    const QString &driverText() const noexcept { return m_driverText; }
+
+private:
+    QString m_driverText;
 };
 
 // The silent abort: the routine has already told the operator what went wrong.

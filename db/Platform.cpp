@@ -2,8 +2,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -55,6 +63,57 @@ QString hostExecutableFolder()
     if (dir.isEmpty())
         dir = QDir::currentPath();
     return withSeparator(dir);
+}
+
+QString userStateFolder()
+{
+    QString dir = env("XDG_STATE_HOME");
+    // The base directory specification ignores a relative path.
+    if (dir.isEmpty() || QDir::isRelativePath(dir))
+        dir = QDir::homePath() + QStringLiteral("/.local/state");
+    return withSeparator(dir);
+}
+
+QString accountName()
+{
+    struct passwd entry = {};
+    struct passwd *found = nullptr;
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 16384));
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        found->pw_name && *found->pw_name)
+        return QString::fromLocal8Bit(found->pw_name);
+    for (const char *name : {"USER", "LOGNAME"}) {
+        const QString value = env(name).trimmed();
+        if (!value.isEmpty())
+            return value;
+    }
+    return QString::number(::geteuid());
+}
+
+bool privateFolder(const QString &folder)
+{
+    const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+    // Missing parents are made private too, as the base directory specification asks.
+    const QStringList parts = clean.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString path;
+    for (const QString &part : parts) {
+        path += QLatin1Char('/') + part;
+        const QByteArray name = QFile::encodeName(path);
+        if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    // The folder itself, never through a symbolic link.
+    const QByteArray name = QFile::encodeName(clean);
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st = {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+    if (ok && (st.st_mode & 077) != 0)
+        ok = ::fchmod(fd, 0700) == 0;
+    ::close(fd);
+    return ok;
 }
 
 QString deviceForWindowsName(const QString &name)

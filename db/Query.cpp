@@ -120,19 +120,19 @@ public:
             m_statement = std::make_shared<QSqlQuery>(c.database());
             m_statement->setForwardOnly(true);
             if (!m_statement->exec(text))
-                throw DatabaseError(m_statement->lastError().text());
+                raiseDatabaseError(c, m_statement->lastError());
             return;
         }
         if (!m_statement) {
             m_statement = std::make_shared<QSqlQuery>(c.database());
             m_statement->setForwardOnly(true);
             if (!m_statement->prepare(text))
-                throw DatabaseError(m_statement->lastError().text());
+                raiseDatabaseError(c, m_statement->lastError());
         }
         for (int i = 0; i < values.size(); ++i)
             m_statement->bindValue(i, values.at(i));
         if (!m_statement->exec())
-            throw DatabaseError(m_statement->lastError().text());
+            raiseDatabaseError(c, m_statement->lastError());
         m_reusable = true;
     }
     ~StatementHolder()
@@ -177,7 +177,7 @@ ResultSet Query::open()
     }
     if (q.lastError().isValid()) {
         holder.failed();
-        throw DatabaseError(q.lastError().text());
+        raiseDatabaseError(m_connection, q.lastError());
     }
     return result;
 }

@@ -5,6 +5,7 @@
 #include "postgres/PostgresSchema.h"
 #include "postgres/PostgresServer.h"
 #include "sqlite/SqliteFiles.h"
+#include "sqlite/SqliteHandle.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,84 +25,7 @@ using detail::normalizedType;
 using detail::readResource;
 using detail::SchemaObjects;
 
-namespace {
-
-// A private handle on SQLite files, closed on every way out.
-class Handle
-{
-public:
-    Handle(const QString &file, int flags)
-    {
-        const int rc =
-            sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, flags | SQLITE_OPEN_URI, nullptr);
-        if (rc != SQLITE_OK) {
-            const QString why =
-                m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
-            sqlite3_close(m_db);
-            m_db = nullptr;
-            throw Error(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(file, why));
-        }
-        sqlite3_extended_result_codes(m_db, 1);
-    }
-    ~Handle() { sqlite3_close(m_db); }
-    Handle(const Handle &) = delete;
-    Handle &operator=(const Handle &) = delete;
-
-    sqlite3 *db() const { return m_db; }
-    QString lastError() const { return QString::fromUtf8(sqlite3_errmsg(m_db)); }
-
-    // Runs statements that return no rows; `what` names the work in the message.
-    void exec(const QString &sql, const QString &what) const
-    {
-        char *message = nullptr;
-        if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-            const QString why = QString::fromUtf8(message ? message : sqlite3_errmsg(m_db));
-            sqlite3_free(message);
-            throw Error(QStringLiteral("%1: %2").arg(what, why));
-        }
-    }
-
-    // Rows of a query as texts (null as an empty text); raises with `what` on failure.
-    QList<QStringList> rows(const QString &sql, const QString &what) const
-    {
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
-            throw Error(QStringLiteral("%1: %2").arg(what, lastError()));
-        QList<QStringList> result;
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            QStringList row;
-            for (int i = 0; i < sqlite3_column_count(stmt); ++i)
-                row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)));
-            result << row;
-        }
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_DONE)
-            throw Error(QStringLiteral("%1: %2").arg(what, lastError()));
-        return result;
-    }
-
-    void attach(const QString &file, const QString &schemaName) const
-    {
-        sqlite3_stmt *stmt = nullptr;
-        const QByteArray sql = QStringLiteral("ATTACH DATABASE ? AS \"%1\"").arg(schemaName).toUtf8();
-        int rc = sqlite3_prepare_v2(m_db, sql.constData(), -1, &stmt, nullptr);
-        if (rc == SQLITE_OK) {
-            const QByteArray name = file.toUtf8();
-            sqlite3_bind_text(stmt, 1, name.constData(), name.size(), SQLITE_TRANSIENT);
-            rc = sqlite3_step(stmt);
-        }
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_OK && rc != SQLITE_DONE)
-            throw Error(QStringLiteral("Não foi possível anexar o esquema %1 (%2): %3")
-                            .arg(schemaName, file, lastError()));
-    }
-
-private:
-    sqlite3 *m_db = nullptr;
-};
-
-} // namespace
+using sqlite::Handle;
 
 QString detail::readResource(const QString &path)
 {
@@ -131,13 +55,14 @@ QString readOnlyUri(const QString &file)
 }
 
 // Builds every schema from its script on `handle`, whose schemas are attached.
-void runScripts(const Handle &handle)
+void runScripts(const Handle &handle, const Layout &layout)
 {
     for (const QString &schemaName : sqlite::schemaNames())
-        handle.exec(schemaScript(schemaName), QStringLiteral("Erro no script do esquema %1").arg(schemaName));
+        handle.exec(layout.script(schemaName),
+                    QStringLiteral("Erro no script do esquema %1").arg(schemaName));
 }
 
-void buildFiles(const QString &folder)
+void buildFiles(const QString &folder, const Layout &layout)
 {
     Handle handle(sqlite::mainFile(folder), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     for (const QString &schemaName : sqlite::schemaNames())
@@ -145,10 +70,9 @@ void buildFiles(const QString &folder)
     const QString what = QStringLiteral("Erro ao criar o banco de dados");
     handle.exec(QStringLiteral("PRAGMA journal_mode = DELETE"), what);
     handle.exec(QStringLiteral("BEGIN"), what);
-    runScripts(handle);
+    runScripts(handle, layout);
     handle.exec(QStringLiteral("CREATE TABLE ZAMPO_CATALOGO (VERSAO INTEGER NOT NULL)"), what);
-    handle.exec(
-        QStringLiteral("INSERT INTO ZAMPO_CATALOGO (VERSAO) VALUES (%1)").arg(sqlite::schemaVersion()), what);
+    handle.exec(QStringLiteral("INSERT INTO ZAMPO_CATALOGO (VERSAO) VALUES (%1)").arg(layout.version), what);
     handle.exec(QStringLiteral("COMMIT"), what);
 }
 
@@ -180,10 +104,11 @@ SchemaObjects readObjects(const Handle &handle, const QString &schemaName)
 {
     const QString what = QStringLiteral("Não foi possível ler o esquema %1").arg(schemaName);
     SchemaObjects objects;
-    const auto master = handle.rows(QStringLiteral("SELECT type, name, tbl_name FROM %1.sqlite_master "
-                                                   "WHERE name NOT LIKE 'sqlite_%' ORDER BY rowid")
-                                        .arg(quoted(schemaName)),
-                                    what);
+    const auto master =
+        handle.rows(QStringLiteral("SELECT type, name, tbl_name, sql FROM %1.sqlite_master "
+                                   "WHERE name NOT LIKE 'sqlite^_%' ESCAPE '^' ORDER BY rowid")
+                        .arg(quoted(schemaName)),
+                    what);
     for (const QStringList &row : master) {
         const QString type = row.at(0);
         const QString name = row.at(1).toUpper();
@@ -191,16 +116,26 @@ SchemaObjects readObjects(const Handle &handle, const QString &schemaName)
             objects.tables << name;
         else if (type == QLatin1String("view"))
             objects.views << name;
-        else if (type == QLatin1String("index"))
-            objects.indexes.insert(name, row.at(2).toUpper());
+        else if (type == QLatin1String("index") && !row.at(3).isEmpty())
+            objects.indexes.insert(name, {row.at(2).toUpper(), detail::indexKeys(row.at(3)),
+                                          row.at(3).simplified().startsWith(QLatin1String("CREATE UNIQUE"),
+                                                                            Qt::CaseInsensitive)});
     }
+    const auto columnsOf = [&](const QString &relation) {
+        return handle.rows(
+            QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoted(schemaName), quoted(relation)), what);
+    };
     for (const QString &table : std::as_const(objects.tables)) {
         QList<Column> columns;
-        const auto info = handle.rows(
-            QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoted(schemaName), quoted(table)), what);
-        for (const QStringList &row : info)
+        for (const QStringList &row : columnsOf(table))
             columns.append({row.at(1).toUpper(), normalizedType(row.at(2)), row.at(3) == QLatin1String("1")});
         objects.columns.insert(table, columns);
+    }
+    for (const QString &view : std::as_const(objects.views)) {
+        QStringList names;
+        for (const QStringList &row : columnsOf(view))
+            names << row.at(1).toUpper();
+        objects.viewColumns.insert(view, names);
     }
     if (objects.tables.contains(QStringLiteral("SEQUENCIAS"))) {
         const auto names = handle.rows(
@@ -223,73 +158,181 @@ QString detail::normalizedType(const QString &type)
     return t;
 }
 
-QHash<QString, SchemaObjects> detail::expectedObjects()
+QString detail::normalizedKeys(const QString &keys)
 {
-    Handle expected(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE);
-    for (const QString &schemaName : sqlite::schemaNames())
-        expected.attach(QStringLiteral(":memory:"), schemaName);
-    runScripts(expected);
-    QHash<QString, SchemaObjects> objects;
-    for (const QString &schemaName : sqlite::schemaNames())
-        objects.insert(schemaName, readObjects(expected, schemaName));
+    QString k = keys.toUpper();
+    static const QRegularExpression blanks(QStringLiteral("[\\s\"]"));
+    k.remove(blanks);
+    // The server writes the casts it applied to an expression's arguments.
+    static const QRegularExpression cast(QStringLiteral("::[A-Z_]+(\\([0-9,]+\\))?"));
+    k.remove(cast);
+    return k;
+}
+
+QString detail::indexKeys(const QString &createIndex)
+{
+    static const QRegularExpression on(QStringLiteral("\\sON\\s+\\S+?\\s*\\("),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = on.match(createIndex);
+    const int close = createIndex.lastIndexOf(QLatin1Char(')'));
+    if (!m.hasMatch() || close < m.capturedEnd())
+        return normalizedKeys(createIndex);
+    return normalizedKeys(createIndex.mid(m.capturedEnd(), close - m.capturedEnd()));
+}
+
+const QHash<QString, SchemaObjects> &detail::expectedObjects()
+{
+    static const QHash<QString, SchemaObjects> objects = [] {
+        Handle expected(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE);
+        for (const QString &schemaName : sqlite::schemaNames())
+            expected.attach(QStringLiteral(":memory:"), schemaName);
+        runScripts(expected, Layout::current());
+        QHash<QString, SchemaObjects> all;
+        for (const QString &schemaName : sqlite::schemaNames())
+            all.insert(schemaName, readObjects(expected, schemaName));
+        return all;
+    }();
     return objects;
 }
+
+namespace {
+
+// "único sobre RACA (CODIGO_RACA)", "sobre REGISTRO_ABATE (ID_DIA, DATA_ABATE)".
+QString indexText(const detail::Index &index)
+{
+    QString keys = index.keys;
+    return (index.unique ? QStringLiteral("único sobre ") : QStringLiteral("sobre ")) + index.table +
+           QStringLiteral(" (") + keys.replace(QLatin1Char(','), QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+void compareColumns(const QString &schemaName, const QString &table, const QList<Column> &expected,
+                    const QList<Column> &have, QStringList &problems)
+{
+    for (const Column &column : expected) {
+        auto it =
+            std::find_if(have.begin(), have.end(), [&](const Column &c) { return c.name == column.name; });
+        if (it == have.end()) {
+            problems << QStringLiteral("A coluna %1.%2.%3 não existe.").arg(schemaName, table, column.name);
+            continue;
+        }
+        if (it->type != column.type)
+            problems << QStringLiteral("A coluna %1.%2.%3 é do tipo %4; o tipo esperado é %5.")
+                            .arg(schemaName, table, column.name, it->type, column.type);
+        if (column.notNull && !it->notNull)
+            problems << QStringLiteral("A coluna %1.%2.%3 deveria ser obrigatória (NOT NULL).")
+                            .arg(schemaName, table, column.name);
+        else if (!column.notNull && it->notNull)
+            problems << QStringLiteral("A coluna %1.%2.%3 é obrigatória (NOT NULL); deveria aceitar nulos.")
+                            .arg(schemaName, table, column.name);
+    }
+    for (const Column &column : have) {
+        if (std::none_of(expected.begin(), expected.end(),
+                         [&](const Column &c) { return c.name == column.name; }))
+            problems << QStringLiteral("A coluna %1.%2.%3 não faz parte do esquema.")
+                            .arg(schemaName, table, column.name);
+    }
+}
+
+} // namespace
 
 void detail::compareSchema(const QString &schemaName, const SchemaObjects &expected,
                            const SchemaObjects &found, bool checkSequences, QStringList &problems)
 {
     for (const QString &table : expected.tables) {
-        if (!found.columns.contains(table)) {
+        if (!found.columns.contains(table))
             problems << QStringLiteral("A tabela %1.%2 não existe.").arg(schemaName, table);
-            continue;
-        }
-        const QList<Column> &have = found.columns[table];
-        for (const Column &column : expected.columns[table]) {
-            auto it = std::find_if(have.begin(), have.end(),
-                                   [&](const Column &c) { return c.name == column.name; });
-            if (it == have.end()) {
-                problems
-                    << QStringLiteral("A coluna %1.%2.%3 não existe.").arg(schemaName, table, column.name);
-            } else if (it->type != column.type) {
-                problems << QStringLiteral("A coluna %1.%2.%3 é do tipo %4; o tipo esperado é %5.")
-                                .arg(schemaName, table, column.name, it->type, column.type);
-            } else if (column.notNull && !it->notNull) {
-                problems << QStringLiteral("A coluna %1.%2.%3 deveria ser obrigatória (NOT NULL).")
-                                .arg(schemaName, table, column.name);
-            }
-        }
+        else
+            compareColumns(schemaName, table, expected.columns[table], found.columns[table], problems);
+    }
+    for (const QString &table : found.tables) {
+        if (!expected.columns.contains(table))
+            problems << QStringLiteral("A tabela %1.%2 não faz parte do esquema.").arg(schemaName, table);
     }
     for (const QString &view : expected.views) {
         if (!found.views.contains(view))
             problems << QStringLiteral("A visão %1.%2 não existe.").arg(schemaName, view);
+        else if (expected.viewColumns.contains(view) &&
+                 found.viewColumns.value(view) != expected.viewColumns.value(view))
+            problems << QStringLiteral("A visão %1.%2 tem as colunas (%3); as esperadas são (%4).")
+                            .arg(schemaName, view, found.viewColumns.value(view).join(QStringLiteral(", ")),
+                                 expected.viewColumns.value(view).join(QStringLiteral(", ")));
+    }
+    for (const QString &view : found.views) {
+        if (!expected.views.contains(view))
+            problems << QStringLiteral("A visão %1.%2 não faz parte do esquema.").arg(schemaName, view);
     }
     // The indexes of a missing table are not reported again.
     for (auto it = expected.indexes.cbegin(); it != expected.indexes.cend(); ++it) {
-        if (!found.indexes.contains(it.key()) && found.columns.contains(it.value()))
-            problems << QStringLiteral("O índice %1.%2 não existe.").arg(schemaName, it.key());
+        const auto have = found.indexes.constFind(it.key());
+        if (have == found.indexes.cend()) {
+            if (found.columns.contains(it->table))
+                problems << QStringLiteral("O índice %1.%2 não existe.").arg(schemaName, it.key());
+        } else if (have->table != it->table || have->keys != it->keys || have->unique != it->unique) {
+            problems << QStringLiteral("O índice %1.%2 é %3; o esperado é %4.")
+                            .arg(schemaName, it.key(), indexText(*have), indexText(*it));
+        }
+    }
+    for (auto it = found.indexes.cbegin(); it != found.indexes.cend(); ++it) {
+        if (!expected.indexes.contains(it.key()))
+            problems << QStringLiteral("O índice %1.%2 não faz parte do esquema.").arg(schemaName, it.key());
     }
     if (checkSequences) {
         for (const QString &sequence : expected.sequences) {
             if (!found.sequences.contains(sequence))
                 problems << QStringLiteral("A sequência %1.%2 não existe.").arg(schemaName, sequence);
         }
+        for (const QString &sequence : found.sequences) {
+            if (!expected.sequences.contains(sequence))
+                problems << QStringLiteral("A sequência %1.%2 não faz parte do esquema.")
+                                .arg(schemaName, sequence);
+        }
     }
+}
+
+Layout Layout::current()
+{
+    return {currentVersion(), &schemaScript};
+}
+
+int currentVersion()
+{
+    return sqlite::schemaVersion();
+}
+
+QString versionProblem(const QString &databaseName, const QString &found)
+{
+    bool ok = false;
+    const int version = found.trimmed().toInt(&ok);
+    if (!ok || version < 1)
+        return QStringLiteral("O banco de dados %1 tem no catálogo a versão inválida \"%2\".")
+            .arg(databaseName, found);
+    if (version < currentVersion())
+        return QStringLiteral(
+                   "O banco de dados %1 está na versão %2 do esquema; esta versão do sistema usa a "
+                   "versão %3. Atualize-o com: %4")
+            .arg(databaseName, QString::number(version), QString::number(currentVersion()),
+                 upgradeCommand(databaseName));
+    if (version > currentVersion())
+        return QStringLiteral("O banco de dados %1 está na versão %2 do esquema, mais nova que a versão %3 "
+                              "desta versão do sistema; use a versão do sistema que o atualizou.")
+            .arg(databaseName, QString::number(version), QString::number(currentVersion()));
+    return {};
 }
 
 namespace detail {
 
-void checkVersion(const std::function<QList<QStringList>()> &readCatalogue, const QString &emptyMessage,
-                  QStringList &problems)
+void checkVersion(const std::function<QList<QStringList>()> &readCatalogue, const QString &databaseName,
+                  const QString &emptyMessage, QStringList &problems)
 {
     try {
         const QList<QStringList> rows = readCatalogue();
-        if (rows.isEmpty() || rows.first().isEmpty())
+        if (rows.isEmpty() || rows.first().isEmpty()) {
             problems << emptyMessage;
-        else if (rows.first().first().toInt() != sqlite::schemaVersion())
-            problems << QStringLiteral(
-                            "O banco de dados está na versão %1; esta versão do sistema usa a versão %2.")
-                            .arg(rows.first().first())
-                            .arg(sqlite::schemaVersion());
+            return;
+        }
+        const QString problem = versionProblem(databaseName, rows.first().first());
+        if (!problem.isEmpty())
+            problems << problem;
     } catch (const Error &e) {
         problems << e.message();
     }
@@ -307,7 +350,7 @@ void checkVersion(const QString &folder, QStringList &problems)
             return handle.rows(QStringLiteral("SELECT VERSAO FROM ZAMPO_CATALOGO"),
                                QStringLiteral("O arquivo principal não identifica o banco de dados"));
         },
-        QStringLiteral("A tabela ZAMPO_CATALOGO do arquivo principal está vazia."), problems);
+        folder, QStringLiteral("A tabela ZAMPO_CATALOGO do arquivo principal está vazia."), problems);
 }
 
 } // namespace
@@ -324,10 +367,10 @@ bool databaseExists(const QString &folder)
     return QFileInfo(sqlite::mainFile(folder)).isFile();
 }
 
-void createDatabase(const QString &folder)
+void createDatabase(const QString &folder, const Layout &layout)
 {
     if (postgres::isServerText(folder))
-        return postgres::createDatabase(folder);
+        return postgres::createDatabase(folder, layout);
     const QString absolute = QDir(folder).absolutePath(); // also drops a trailing separator
     const QFileInfo target(absolute);
     if (databaseExists(absolute))
@@ -350,7 +393,7 @@ void createDatabase(const QString &folder)
     if (!building.isValid())
         throw Error(QStringLiteral("Não foi possível criar uma pasta de trabalho em %1: %2")
                         .arg(parent, building.errorString()));
-    buildFiles(building.path());
+    buildFiles(building.path(), layout);
 
     if (!target.exists()) {
         if (!QDir().rename(building.path(), absolute))
@@ -373,7 +416,7 @@ QStringList checkDatabase(const QString &folder)
         checkVersion(folder, problems);
 
     try {
-        const QHash<QString, SchemaObjects> expected = detail::expectedObjects();
+        const QHash<QString, SchemaObjects> &expected = detail::expectedObjects();
         Handle found(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE);
         for (const QString &schemaName : sqlite::schemaNames()) {
             const QString file = sqlite::schemaFile(folder, schemaName);

@@ -23,13 +23,39 @@
 
 namespace db::schema {
 
+// The table scripts a database is built from and the version it is marked
+// with: this build's own unless a caller names others (the tests build the
+// layouts that earlier versions wrote from their own copies).
+struct Layout
+{
+    int version = 0;
+    // The script of one schema (a name of db::sqlite::schemaNames()).
+    std::function<QString(const QString &schema)> script;
+
+    static Layout current();
+};
+
+// This build's schema version: what createDatabase writes, and the only one a
+// connection accepts (an older database is upgraded with zampo-host --upgrade-db).
+int currentVersion();
+
 // Creates an empty database of the suite in `folder` (created when missing). Fails
 // with db::Error when the folder already holds one; on failure nothing is left.
-void createDatabase(const QString &folder);
-// The problems found in an existing database (missing files, tables, columns,
-// sequences, wrong version); empty when it is sound.
+void createDatabase(const QString &folder, const Layout &layout = Layout::current());
+// Every difference between an existing database and this build's layout, each
+// by name (files, tables, columns with their types and nullability, indexes with
+// their keys, views, sequences, the server's stored units, the version); empty
+// when it is sound.
 QStringList checkDatabase(const QString &folder);
 bool databaseExists(const QString &folder);
+
+// The refusal of a database whose catalogue holds `found` instead of this
+// build's version: both versions and, for an older database, the command that
+// upgrades it. Empty when `found` is this build's version. `databaseName` is
+// the database as messages show it (a server text without its password).
+QString versionProblem(const QString &databaseName, const QString &found);
+// "zampo-host --upgrade-db --db NAME", the name quoted for a shell when needed.
+QString upgradeCommand(const QString &databaseName);
 
 // The script of one schema (a name of db::sqlite::schemaNames()).
 QString schemaScript(const QString &schema);
@@ -55,9 +81,9 @@ namespace detail {
 // The version catalogue's check, the same on both backends (internal to db/):
 // `readCatalogue` returns the catalogue's rows, raising db::Error when it cannot
 // be read (its message is the problem); an empty catalogue adds `emptyMessage`,
-// another version than this build's a line naming both.
-void checkVersion(const std::function<QList<QStringList>()> &readCatalogue, const QString &emptyMessage,
-                  QStringList &problems);
+// another version than this build's the line of versionProblem.
+void checkVersion(const std::function<QList<QStringList>()> &readCatalogue, const QString &databaseName,
+                  const QString &emptyMessage, QStringList &problems);
 } // namespace detail
 
 } // namespace db::schema

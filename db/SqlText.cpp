@@ -41,6 +41,30 @@ QString unwrapAnonymousBlock(const QString &sql)
     return QStringLiteral("SELECT ") + body;
 }
 
+// The word `word` (letters, any case) at `at` after blanks, as a whole word;
+// the position after it, or -1.
+int wordAt(const QString &sql, int at, QLatin1StringView word)
+{
+    const int n = sql.size();
+    while (at < n && sql.at(at).isSpace())
+        ++at;
+    if (at + word.size() > n || QStringView(sql).mid(at, word.size()).compare(word, Qt::CaseInsensitive) != 0)
+        return -1;
+    at += word.size();
+    return at < n && isIdentPart(sql.at(at)) ? -1 : at;
+}
+
+// Whether the text at `at` tests what comes before it for null: IS NULL or IS NOT NULL.
+bool testsForNull(const QString &sql, int at)
+{
+    at = wordAt(sql, at, QLatin1StringView("IS"));
+    if (at < 0)
+        return false;
+    if (const int afterNot = wordAt(sql, at, QLatin1StringView("NOT")); afterNot >= 0)
+        at = afterNot;
+    return wordAt(sql, at, QLatin1StringView("NULL")) >= 0;
+}
+
 } // namespace
 
 ParsedSql parseSql(const QString &input, const Dialect *dialect)
@@ -104,7 +128,10 @@ ParsedSql parseSql(const QString &input, const Dialect *dialect)
             if (!known)
                 out.names << name;
             out.occurrences << upper;
-            out.text += QLatin1Char('?');
+            if (dialect && testsForNull(sql, j))
+                out.text += dialect->nullTestedParameter();
+            else
+                out.text += QLatin1Char('?');
             i = j;
             previousWord.clear();
             continue;

@@ -66,7 +66,8 @@ void LeitoresSerial::ConfiguraPorta(SerialPort *porta, const DialogoSetup &dialo
         SerialPortSettings escolhas = porta->settings();
         if (dialogo && dialogo(escolhas))
             porta->setSettings(escolhas);
-        porta->storeSettings(DiretorioTemporario() + kArquivoPortas);
+        if (const QString pasta = DiretorioTemporario(); !pasta.isEmpty())
+            porta->storeSettings(pasta + kArquivoPortas);
         porta->open();
     } catch (const std::exception &) {
         // The lamp tells the operator whether the port is open.

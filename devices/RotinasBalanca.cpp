@@ -125,7 +125,8 @@ bool abrePorta(QObject *porta, PacketFramer *pacote, const TParametrizacaoPerife
     QString nomePorta = campos.porta;
     if (!parametros.Parametrizado) {
         // A workstation without parameters runs on what its last session stored.
-        serial->loadSettings(pasta + kArquivoPortas);
+        if (!pasta.isEmpty())
+            serial->loadSettings(pasta + kArquivoPortas);
         nomePorta = serial->port();
     }
     if (leitor == Leitor::CodigoBarras && !PortaComunicacaoExiste(nomePorta)) {
@@ -291,11 +292,17 @@ TParametrizacaoPeriferico CarregaParametrizacaoPeriferico(db::Connection &conexa
 
 QString DiretorioTemporario()
 {
-    // The user's temporary folder always answers here (see platform); the
-    // Windows fallback "C:\TEMP\ZAMPO\" has no use on Linux.
-    const QString pasta = platform::userTempFolder() + QStringLiteral("TERVALIA/");
-    QDir().mkpath(pasta);
-    return pasta;
+    // Windows keeps it in the user's own temporary folder; here the account's
+    // state folder stands in, private to the account: in a folder others can
+    // write to, another account could read these settings or plant a file that
+    // this one would follow.
+    const QString pasta = platform::userStateFolder() + QStringLiteral("TERVALIA/");
+    if (platform::privateFolder(pasta))
+        return pasta;
+    qWarning("A pasta de configuração dos leitores %s não é privada desta conta; "
+             "as configurações das portas não são lidas nem gravadas.",
+             qUtf8Printable(pasta));
+    return {};
 }
 
 bool PortaComunicacaoExiste(const QString &nomeDispositivo)
@@ -316,7 +323,8 @@ void GravaConfiguracaoPorta(QObject *porta, const QString &pasta, const QString 
 {
     try {
         const QString destino = pasta.trimmed().isEmpty() ? DiretorioTemporario() : pasta;
-        if (auto *serial = qobject_cast<SerialPort *>(porta))
+        // A working folder that is not private is not used at all.
+        if (auto *serial = qobject_cast<SerialPort *>(porta); serial && !destino.isEmpty())
             serial->storeSettings(destino + nomeArquivo);
     } catch (const std::exception &) {
         // The stored copy is only a fallback for a workstation without parameters.

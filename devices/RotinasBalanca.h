@@ -41,8 +41,11 @@ inline const QString kArquivoPortas = QStringLiteral("PORT.INI");
 TParametrizacaoPeriferico CarregaParametrizacaoPeriferico(db::Connection &conexao, qint32 codigoEmpresa,
                                                           const QString &nomeEstacao);
 
-// The working folder: the user's temporary folder followed by "TERVALIA/",
-// created when missing; always ends with a separator.
+// The working folder: "TERVALIA/" in the account's state folder (see
+// platform::userStateFolder), created when missing and kept private to the
+// account (mode 0700, owned by it, never a symbolic link); ends with a
+// separator. Empty, with a warning in the log, when it cannot be made private:
+// the readers' settings are then neither read nor stored.
 QString DiretorioTemporario();
 
 // Whether the named communication device exists and is free: it is opened for

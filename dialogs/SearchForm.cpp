@@ -1,5 +1,6 @@
 #include "SearchForm.h"
 
+#include "db/Dialect.h"
 #include "db/Error.h"
 #include "db/GlobalLibrary.h"
 
@@ -212,9 +213,17 @@ void SearchForm::applySearchCondition()
     }
     const SearchCase choice = searchCase();
     const QString value = searchCaseValue(Word_Search->text(), choice);
-    m_statement.setCondition(QStringLiteral("WHERE ") + searchColumnExpression(column, choice) +
-                             QLatin1Char(' ') + Predicado(operador, value));
+    QString comparison = Predicado(operador, value);
     m_parametro = ValorPredicado(operador, value);
+    // "Idêntico" matches the letters' case exactly, also where the database's
+    // LIKE ignores it.
+    if (choice == SearchCase::Identical && isLikeOperator(operador)) {
+        const db::Dialect &dialect = connection().dialect();
+        comparison = dialect.exactLikeOperator() + comparison.mid(comparison.indexOf(QLatin1Char(' ')));
+        m_parametro = dialect.exactLikePattern(*m_parametro);
+    }
+    m_statement.setCondition(QStringLiteral("WHERE ") + searchColumnExpression(column, choice) +
+                             QLatin1Char(' ') + comparison);
 }
 
 db::ResultSet SearchForm::openStatement() const

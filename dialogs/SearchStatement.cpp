@@ -75,13 +75,13 @@ QString searchCaseValue(const QString &value, SearchCase searchCase)
     return value;
 }
 
-namespace {
-
 bool isLikeOperator(const QString &operador)
 {
     return operador == QLatin1String("Contendo") || operador == QLatin1String("Iniciado") ||
            operador == QLatin1String("Finalizado");
 }
+
+namespace {
 
 void checkOperator(const QString &operador)
 {

@@ -58,6 +58,9 @@ QString searchColumnExpression(const QString &column, SearchCase searchCase);
 // The value converted like its column.
 QString searchCaseValue(const QString &value, SearchCase searchCase);
 
+// Whether the operator compares with LIKE ("Iniciado", "Finalizado", "Contendo").
+bool isLikeOperator(const QString &operador);
+
 // The comparison part of a condition for one of the search operators:
 // "LIKE :param" or "<op> :param". An unknown operator raises db::Error.
 QString Predicado(const QString &operador, const QString &valor);

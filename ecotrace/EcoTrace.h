@@ -14,7 +14,9 @@
 // its own and closes them with the object that opened them.
 //
 // Threads: the caller's (the user-interface thread); every call blocks until the
-// service answers or its time-outs pass. Never uses QtWidgets.
+// service answers or its time-outs pass (each attempt of an operation has a
+// deadline for its whole exchange; a watchdog thread of HttpClient cuts an
+// exchange past it, nothing else runs elsewhere). Never uses QtWidgets.
 
 #include "HttpClient.h"
 #include "MapasEcoTrace.h"

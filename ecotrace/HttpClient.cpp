@@ -2,6 +2,11 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace ecotrace {
 
 namespace {
@@ -21,9 +26,9 @@ QString failureText(httplib::Error error, const QUrl &url, bool tooLarge)
     case httplib::Error::Connection:
         return QStringLiteral("Socket Error - não foi possível conectar a %1").arg(where);
     case httplib::Error::ConnectionTimeout:
-        return QStringLiteral("Connect timed out (%1)").arg(where);
+        return QStringLiteral("Socket Error - tempo esgotado ao conectar a %1").arg(where);
     case httplib::Error::Read:
-        return QStringLiteral("Read timed out or connection closed by the server (%1)").arg(where);
+        return QStringLiteral("O serviço em %1 não respondeu a tempo ou fechou a conexão").arg(where);
     case httplib::Error::Write:
         return QStringLiteral("Socket Error - falha ao enviar a requisição a %1").arg(where);
     case httplib::Error::SSLConnection:
@@ -45,6 +50,60 @@ QString failureText(httplib::Error error, const QUrl &url, bool tooLarge)
         .arg(where, QString::fromStdString(httplib::to_string(error)));
 }
 
+QString deadlineText(const QUrl &url)
+{
+    return QStringLiteral("Tempo esgotado: o serviço em %1 não respondeu no prazo").arg(endpoint(url));
+}
+
+// Cuts the exchange of `client` at the deadline: a thread that waits until the
+// exchange is over or the deadline has passed, and then stops the client, which
+// shuts its socket down so that the caller's blocked read or write returns.
+class Watchdog
+{
+public:
+    Watchdog(httplib::Client &client, HttpDeadline deadline)
+    {
+        m_thread = std::thread([this, &client, deadline] {
+            std::unique_lock lock(m_mutex);
+            if (m_condition.wait_until(lock, deadline, [this] { return m_done; }))
+                return;
+            m_expired = true;
+            lock.unlock();
+            client.stop();
+        });
+    }
+    // Only when the exchange itself ended by an exception: the thread must not
+    // outlive the client it would stop. Joining a running thread other than
+    // this one does not fail.
+    ~Watchdog() { finish(); }
+    Watchdog(const Watchdog &) = delete;
+    Watchdog &operator=(const Watchdog &) = delete;
+
+    // The exchange is over: the thread ends without touching the client.
+    void finish()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_condition.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool expired()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_expired;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
+    bool m_done = false;
+    bool m_expired = false;
+    std::thread m_thread;
+};
+
 } // namespace
 
 QString joinUrl(const QString &base, const QString &path)
@@ -59,7 +118,7 @@ QString joinUrl(const QString &base, const QString &path)
 }
 
 HttpResponse HttpClient::send(const QByteArray &method, const QUrl &url, const HttpHeaders &headers,
-                              const QByteArray &body) const
+                              const QByteArray &body, std::optional<HttpDeadline> deadline) const
 {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
@@ -77,9 +136,20 @@ HttpResponse HttpClient::send(const QByteArray &method, const QUrl &url, const H
     httplib::Client client(origin.toStdString());
     if (!client.is_valid())
         throw HttpFailure(QStringLiteral("Endereço inválido para o serviço: \"%1\"").arg(origin));
-    client.set_connection_timeout(m_timeouts.connect);
-    client.set_read_timeout(m_timeouts.read);
-    client.set_write_timeout(m_timeouts.read);
+    // No single wait outlasts the deadline either.
+    auto connectTimeout = m_timeouts.connect;
+    auto readTimeout = m_timeouts.read;
+    if (deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            *deadline - std::chrono::steady_clock::now());
+        if (left <= std::chrono::milliseconds::zero())
+            throw HttpFailure(deadlineText(url));
+        connectTimeout = std::min(connectTimeout, left);
+        readTimeout = std::min(readTimeout, left);
+    }
+    client.set_connection_timeout(connectTimeout);
+    client.set_read_timeout(readTimeout);
+    client.set_write_timeout(readTimeout);
     client.set_keep_alive(false);
     client.set_follow_location(false);
     client.set_url_encode(false); // the URL arrives encoded
@@ -99,7 +169,22 @@ HttpResponse HttpClient::send(const QByteArray &method, const QUrl &url, const H
 
     QByteArray received;
     bool tooLarge = false;
+    bool late = false;
+    // An answer that announces more than the limit is refused at its headers.
+    request.response_handler = [&](const httplib::Response &answer) {
+        if (answer.has_header("Content-Length") &&
+            answer.get_header_value<uint64_t>("Content-Length") > static_cast<uint64_t>(kMaxBody)) {
+            tooLarge = true;
+            return false;
+        }
+        return true;
+    };
     request.content_receiver = [&](const char *data, size_t length, uint64_t, uint64_t) {
+        // A body that trickles in is given up at its first piece past the deadline.
+        if (deadline && std::chrono::steady_clock::now() >= *deadline) {
+            late = true;
+            return false;
+        }
         if (received.size() + static_cast<qsizetype>(length) > kMaxBody) {
             tooLarge = true;
             return false;
@@ -108,9 +193,20 @@ HttpResponse HttpClient::send(const QByteArray &method, const QUrl &url, const H
         return true;
     };
 
+    std::optional<Watchdog> watchdog;
+    if (deadline)
+        watchdog.emplace(client, *deadline);
     const httplib::Result result = client.send(request);
-    if (!result || result.error() != httplib::Error::Success)
+    bool expired = false;
+    if (watchdog) {
+        watchdog->finish();
+        expired = watchdog->expired();
+    }
+    if (!result || result.error() != httplib::Error::Success) {
+        if (!tooLarge && (late || expired || (deadline && std::chrono::steady_clock::now() >= *deadline)))
+            throw HttpFailure(deadlineText(url));
         throw HttpFailure(failureText(result.error(), url, tooLarge));
+    }
 
     HttpResponse response;
     response.status = result->status;

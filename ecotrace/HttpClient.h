@@ -10,6 +10,12 @@
 // raises HttpFailure with a text that says which. Connection failures carry
 // "Socket Error" in their text, as the client's messages expect.
 //
+// Besides the connect and read time-outs (a read's wait starts again with every
+// byte that arrives), a request may be given a deadline for the whole exchange:
+// connecting, sending, the answer's headers and its body. Past it the exchange
+// is cut, whatever the server is doing, and raises HttpFailure. A watchdog
+// thread cuts it; nothing else runs off the caller's thread.
+//
 // The library behind it stays in the .cpp: nothing of it leaks into callers.
 
 #include "db/Error.h"
@@ -20,6 +26,7 @@
 #include <QString>
 #include <QUrl>
 #include <chrono>
+#include <optional>
 
 namespace ecotrace {
 
@@ -47,6 +54,8 @@ struct HttpTimeouts
     std::chrono::milliseconds read{1000};
 };
 
+using HttpDeadline = std::chrono::steady_clock::time_point;
+
 class HttpClient
 {
 public:
@@ -57,9 +66,10 @@ public:
 
     // `method` is "GET", "POST" or "PUT"; `url` an absolute http(s) URL whose
     // path and query travel as they are encoded in it. The headers are sent as
-    // given, besides those HTTP itself needs (Host, Content-Length).
+    // given, besides those HTTP itself needs (Host, Content-Length). With a
+    // deadline, the whole exchange ends by then.
     HttpResponse send(const QByteArray &method, const QUrl &url, const HttpHeaders &headers,
-                      const QByteArray &body = {}) const;
+                      const QByteArray &body = {}, std::optional<HttpDeadline> deadline = {}) const;
 
     const HttpTimeouts &timeouts() const { return m_timeouts; }
 

@@ -52,4 +52,18 @@ inline std::optional<QString> membro(const Json &doc, const char *name)
     return textoSimples(*it);
 }
 
+// What a caller reads when the service's answer is not the document expected:
+// the system's words, and the JSON layer's own explanation (without its
+// "[json.exception...]" tag) for the technical line.
+inline QString respostaInvalida(const Json::exception &e)
+{
+    QString detalhe = QString::fromUtf8(e.what());
+    if (detalhe.startsWith(QLatin1Char('['))) {
+        const qsizetype fim = detalhe.indexOf(QLatin1String("] "));
+        if (fim > 0)
+            detalhe.remove(0, fim + 2);
+    }
+    return QStringLiteral("Resposta inválida do serviço EcoTrace (") + detalhe + QLatin1Char(')');
+}
+
 } // namespace ecotrace::json

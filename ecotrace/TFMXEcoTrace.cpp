@@ -152,7 +152,12 @@ HttpResponse TFMXEcoTrace::postaAutenticacao(const Credenciais &credenciais)
     const HttpHeaders cabecalhos{{"Cache-Control", "no-cache"}, {"Content-Type", "application/json"}};
     FMetodo = Metodo::Post;
     FUrlRequisicao = QUrl(credenciais.baseUrl + QStringLiteral("/Ecotrace/Autenticacao"));
-    return FRestClient.send("POST", FUrlRequisicao, cabecalhos, json::texto(corpo).toUtf8());
+    return FRestClient.send("POST", FUrlRequisicao, cabecalhos, json::texto(corpo).toUtf8(), prazoDaTroca());
+}
+
+HttpDeadline TFMXEcoTrace::prazoDaTroca() const
+{
+    return FPrazoTentativa ? *FPrazoTentativa : std::chrono::steady_clock::now() + kPrazoTentativa;
 }
 
 // The token of a successful answer; an empty answer gives an empty token. An
@@ -166,7 +171,7 @@ QString TFMXEcoTrace::tokenDaResposta(const HttpResponse &resposta)
         const Json doc = Json::parse(json::utf8(corpo));
         return json::textoSimples(doc.at("token"));
     } catch (const Json::exception &e) {
-        throw db::Error(semSenha(QString::fromUtf8(e.what())));
+        throw db::Error(semSenha(json::respostaInvalida(e)));
     }
 }
 
@@ -276,13 +281,13 @@ bool TFMXEcoTrace::EnviaRequisicao(const QString &token, const QString &texto)
         case Metodo::Get:
             destino =
                 QUrl(destino.toString(QUrl::FullyEncoded) + QLatin1Char('?') + texto, QUrl::TolerantMode);
-            resposta = FRestClient.send("GET", destino, cabecalhos);
+            resposta = FRestClient.send("GET", destino, cabecalhos, {}, prazoDaTroca());
             break;
         case Metodo::Post:
-            resposta = FRestClient.send("POST", destino, cabecalhos, texto.toUtf8());
+            resposta = FRestClient.send("POST", destino, cabecalhos, texto.toUtf8(), prazoDaTroca());
             break;
         case Metodo::Put:
-            resposta = FRestClient.send("PUT", destino, cabecalhos, texto.toUtf8());
+            resposta = FRestClient.send("PUT", destino, cabecalhos, texto.toUtf8(), prazoDaTroca());
             break;
         }
         FUrlRequisicao = destino;

@@ -16,7 +16,10 @@
 // of it before they reach an error message or the log.
 //
 // Blocking calls on the caller's thread (the user-interface thread); the first
-// HTTP client waits at most 1000 ms to connect and 1000 ms for each read.
+// HTTP client waits at most 1000 ms to connect and 1000 ms for each read, and
+// an attempt (its authentication and its request together) ends within
+// kPrazoTentativa whatever the service does, so three attempts stay within the
+// lock wait the other workstations give a registration in progress.
 
 #include "HttpClient.h"
 #include "TFMXRecursosAPI.h"
@@ -25,7 +28,9 @@
 
 #include <QDate>
 #include <QString>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace ecotrace {
@@ -46,6 +51,10 @@ enum class TIntegracao : quint8
 class TFMXEcoTrace
 {
 public:
+    // The deadline of one attempt: connecting, sending and receiving both the
+    // authentication and the request.
+    static constexpr std::chrono::milliseconds kPrazoTentativa{1000};
+
     // The arguments are not used: the service's address comes from the API row.
     TFMXEcoTrace(const QString &ABaseURL = {}, qint32 APorta = 0);
     ~TFMXEcoTrace();
@@ -135,6 +144,9 @@ private:
     TFMXRecursosAPI &recursos();
     Credenciais carregaCredenciais(qint32 idApi);
     HttpResponse postaAutenticacao(const Credenciais &credenciais);
+    // The deadline of an exchange of the first client: the attempt's under way,
+    // or kPrazoTentativa from now for an exchange outside the attempts.
+    HttpDeadline prazoDaTroca() const;
     QString tokenDaResposta(const HttpResponse &resposta);
     // One authentication request: the token, or db::Error with the message of the
     // exception form and `falha` set to the failure's own text (for the log).
@@ -157,6 +169,7 @@ private:
     HttpClient FRestClient;
     Metodo FMetodo = Metodo::Post;
     QUrl FUrlRequisicao; // the URL of the last request of the first client
+    std::optional<HttpDeadline> FPrazoTentativa; // of the attempt under way
     QString FJSONEnvio;
     QString FMSGRetorno;
     QString FServico;
@@ -171,5 +184,9 @@ private:
     QString FSenhaEmUso; // the password of the last authentication, to clear it from texts
     std::unique_ptr<db::Connection> FConexaoNomeada; // session of the named database
 };
+
+// Three attempts and the work around them end before another workstation,
+// waiting for this registration's lock, gives up.
+static_assert(3 * TFMXEcoTrace::kPrazoTentativa < db::Connection::kDefaultLockWait);
 
 } // namespace ecotrace

@@ -26,6 +26,8 @@ struct TFMXEcoTrace::Envio
 bool TFMXEcoTrace::enviaComTentativas(const Envio &envio)
 {
     for (int tentativa = 1;; ++tentativa) {
+        // The attempt's authentication and request share one deadline.
+        FPrazoTentativa = std::chrono::steady_clock::now() + kPrazoTentativa;
         try {
             const QString token = AutenticacaoExceptionEcoTraceMETODO();
             if (envio.metodoGet)
@@ -33,11 +35,13 @@ bool TFMXEcoTrace::enviaComTentativas(const Envio &envio)
             FIntegracao = envio.integracao;
             FServico = (recursos().*envio.recurso)();
             EnviaRequisicao(token, envio.corpo);
+            FPrazoTentativa.reset();
             if (envio.aposAceite)
                 envio.aposAceite();
             GravaLogEcotrace(envio.corpo, FMSGRetorno);
             return true;
         } catch (const std::exception &e) {
+            FPrazoTentativa.reset();
             const QString mensagem = mensagemDe(e);
             GravaLogEcotrace(envio.corpo, MontaRetornoErro(mensagem));
             if (tentativa >= 3) {
@@ -333,7 +337,7 @@ void TFMXEcoTrace::GravaCodigoBarras(const QString &resposta, const db::Value &i
         if (msg.is_string())
             msg = Json::parse(msg.get<std::string>());
     } catch (const Json::exception &e) {
-        throw db::Error(QString::fromUtf8(e.what()));
+        throw db::Error(json::respostaInvalida(e));
     }
     if (!msg.is_object())
         throw db::Error(QStringLiteral("Resposta do código de barras sem o objeto \"msg\""));

@@ -3,6 +3,7 @@
 #include "Script.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +29,7 @@ struct Entry
 {
     QString name;
     QStringList lines;
+    const QWidget *widget;
 };
 
 QString flags(const QWidget *widget, const QWidget *screen, bool input)
@@ -134,6 +136,62 @@ QStringList widgetLines(const QWidget *w, const QWidget *screen)
     return {};
 }
 
+// An input control that paints its own editing area, in the Base and Text colours.
+bool editingArea(const QWidget *w)
+{
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QAbstractSpinBox *>(w) ||
+           qobject_cast<const QAbstractScrollArea *>(w);
+}
+
+// The palette roles a widget paints its face and its text with: the editing area
+// of an input control, a drop-down list's button, a label's window.
+struct Roles
+{
+    QPalette::ColorRole face;
+    QPalette::ColorRole text;
+};
+
+Roles roles(const QWidget *w)
+{
+    if (const auto *combo = qobject_cast<const QComboBox *>(w))
+        return combo->isEditable() ? Roles{QPalette::Base, QPalette::Text}
+                                   : Roles{QPalette::Button, QPalette::ButtonText};
+    if (editingArea(w))
+        return {QPalette::Base, QPalette::Text};
+    return {w->backgroundRole(), w->foregroundRole()};
+}
+
+// Whether the widget fills its own background; a label that does not shows the
+// panel behind it.
+bool paintsBackground(const QWidget *w)
+{
+    return w->isWindow() || w->autoFillBackground() || qobject_cast<const QComboBox *>(w) || editingArea(w) ||
+           w->styleSheet().contains(QLatin1String("background"), Qt::CaseInsensitive);
+}
+
+// The colour the operator sees behind the widget: its own, or the first panel
+// behind it that paints one.
+QColor background(const QWidget *w)
+{
+    for (const QWidget *p = w; p; p = p->parentWidget()) {
+        p->ensurePolished();
+        if (paintsBackground(p))
+            return p->palette().color(roles(p).face);
+    }
+    return w->palette().color(roles(w).face);
+}
+
+// "NAME.style = visible enabled bg #rrggbb fg #rrggbb": what the operator sees
+// of the widget, in the colours of its state (a disabled field in its disabled colours).
+QString styleLine(const QString &name, const QWidget *w, const QWidget *screen)
+{
+    w->ensurePolished();
+    return QStringLiteral("%1.style = %2 %3 bg %4 fg %5")
+        .arg(name, w->isVisibleTo(screen) ? QStringLiteral("visible") : QStringLiteral("hidden"),
+             w->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"), background(w).name(),
+             w->palette().color(roles(w).text).name());
+}
+
 } // namespace
 
 QStringList dumpScreen(const QWidget *screen)
@@ -147,15 +205,17 @@ QStringList dumpScreen(const QWidget *screen)
             continue;
         const QStringList lines = widgetLines(w, screen);
         if (!lines.isEmpty())
-            entries << Entry{name, lines};
+            entries << Entry{name, lines, w};
     }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
         const int insensitive = a.name.compare(b.name, Qt::CaseInsensitive);
         return insensitive != 0 ? insensitive < 0 : a.name < b.name;
     });
     QStringList out;
-    for (const Entry &e : std::as_const(entries))
+    for (const Entry &e : std::as_const(entries)) {
         out << e.lines;
+        out << styleLine(e.name, e.widget, screen);
+    }
 
     const auto *confirma = screen->findChild<const QWidget *>(QStringLiteral("btnConfirma"));
     out << QStringLiteral("btnConfirma.enabled = %1")
@@ -170,6 +230,7 @@ QStringList dumpScreen(const QWidget *screen)
                         ? QStringLiteral("(%1)").arg(QString::fromLatin1(focus->metaObject()->className()))
                         : focus->objectName();
     out << QStringLiteral("focus = %1").arg(focusName);
+    out << QStringLiteral("window.height = %1").arg(screen->height());
     return out;
 }
 

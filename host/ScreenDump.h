@@ -13,7 +13,15 @@
 //   grids (QTableView, QTreeView)       "N rows", then NAME[1] = cell | cell ...
 //
 // Input controls end with [disabled] while they cannot take input, and every
-// listed widget with [hidden] while it is not shown. User-interface thread only.
+// listed widget with [hidden] while it is not shown. After each widget's lines
+// comes what the operator sees of it:
+//
+//   NAME.style = visible|hidden enabled|disabled bg #rrggbb fg #rrggbb
+//
+// (bg: the colour behind its text, its own or the panel's behind it; fg: its
+// text colour; both in the colours of its state). After the fields come
+// btnConfirma.enabled, step and focus, and last "window.height = N".
+// User-interface thread only.
 
 #include <QStringList>
 

@@ -7,10 +7,12 @@
 // transcript to standard output.
 
 #include "LabelPreview.h"
+#include "OptionChecks.h"
 #include "ScriptRunner.h"
 #include "SessionOptions.h"
 #include "db/Error.h"
 #include "db/Schema.h"
+#include "db/SchemaUpgrade.h"
 #include "db/demo/DemoPlant.h"
 #include "db/postgres/PostgresCopy.h"
 #include "db/postgres/PostgresServer.h"
@@ -55,12 +57,22 @@ bool displayAvailable()
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+// The plug-in beside this program (a build tree), else where the package puts
+// it relative to this program (so that an unpacked package finds its own), else
+// the installed one.
 QString defaultPluginPath(const char *argv0)
 {
     QString dir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
     if (dir.isEmpty())
         dir = QFileInfo(QString::fromLocal8Bit(argv0)).absolutePath();
-    return dir + QStringLiteral("/libzampo_rastreabilidade.so");
+    const QString name = QStringLiteral("/libzampo_rastreabilidade.so");
+    const QStringList candidates{dir + name,
+                                 QDir::cleanPath(dir + QStringLiteral("/" ZAMPO_PLUGIN_RELATIVE_DIR)) + name,
+                                 QStringLiteral(ZAMPO_PLUGIN_INSTALL_DIR) + name};
+    for (const QString &candidate : candidates)
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    return candidates.first();
 }
 
 // Runs `work` with a QCoreApplication alive when the host has none yet (QtSql
@@ -158,7 +170,22 @@ int main(int argc, char **argv)
     const QCommandLineOption createDbOpt(QStringLiteral("create-db"),
                                          QStringLiteral("Cria um banco vazio em --db e termina."));
     const QCommandLineOption checkDbOpt(
-        QStringLiteral("check-db"), QStringLiteral("Confere o banco em --db, lista os problemas e termina."));
+        QStringLiteral("check-db"),
+        QStringLiteral(
+            "Confere o banco em --db com o desta versão (tabelas, colunas, índices, visões, unidades, "
+            "sequências), lista cada diferença e termina."));
+    const QCommandLineOption upgradeDbOpt(
+        QStringLiteral("upgrade-db"),
+        QStringLiteral(
+            "Atualiza o banco em --db para a versão desta versão do sistema, uma etapa por versão, "
+            "depois de uma cópia de segurança (SQLite: pasta datada ao lado do banco; servidor: "
+            "--pg-dump ou --no-backup), e termina."));
+    const QCommandLineOption pgDumpOpt(
+        QStringLiteral("pg-dump"),
+        QStringLiteral("Com --upgrade-db num servidor: a cópia pelo pg_dump em FILE."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption noBackupOpt(
+        QStringLiteral("no-backup"), QStringLiteral("Com --upgrade-db: sem cópia de segurança (já feita)."));
     const QCommandLineOption pluginOpt(QStringLiteral("plugin"),
                                        QStringLiteral("Caminho do plug-in (padrão: ao lado deste programa)."),
                                        QStringLiteral("PATH"));
@@ -206,14 +233,20 @@ int main(int argc, char **argv)
         QStringLiteral("Layout desenhado por --label-preview (padrão: o dos parâmetros do ponto de controle)."),
         QStringLiteral("ID"));
     parser.addOptions({labelPreviewOpt, outOpt, layoutOpt});
+    parser.addOptions({upgradeDbOpt, pgDumpOpt, noBackupOpt});
     host::SessionOptions sessionOptions(parser); // --replay, --from, --to, --training
     if (!parser.parse(arguments)) {
         say(parser.errorText());
         return 2;
     }
     if (parser.isSet(help)) {
-        std::fprintf(stdout, "%s", parser.helpText().toLocal8Bit().constData());
+        std::fprintf(stdout, "%s\nPlug-in: %s\n", parser.helpText().toLocal8Bit().constData(),
+                     defaultPluginPath(argv[0]).toLocal8Bit().constData());
         return 0;
+    }
+    if (const QString problem = host::invalidOption(parser); !problem.isEmpty()) {
+        say(problem);
+        return 2;
     }
 
     // A replayed session: the script is checked before anything opens, and the
@@ -296,7 +329,8 @@ int main(int argc, char **argv)
     const bool servidor = db::postgres::isServerText(database);
     const QString nomeBanco = servidor ? db::postgres::parseServerText(database).display() : database;
     try {
-        if (parser.isSet(createDbOpt) || parser.isSet(checkDbOpt) || parser.isSet(createDemoOpt)) {
+        if (parser.isSet(createDbOpt) || parser.isSet(checkDbOpt) || parser.isSet(createDemoOpt) ||
+            parser.isSet(upgradeDbOpt)) {
             if (database.isEmpty()) {
                 say(QStringLiteral("informe o banco com --db"));
                 return 2;
@@ -307,7 +341,18 @@ int main(int argc, char **argv)
             say(QStringLiteral("banco criado em %1").arg(nomeBanco));
             return 0;
         }
-        if (parser.isSet(checkDbOpt)) {
+        if (parser.isSet(upgradeDbOpt)) {
+            db::schema::UpgradeOptions options;
+            options.dumpFile = parser.value(pgDumpOpt);
+            options.withoutBackup = parser.isSet(noBackupOpt);
+            withCoreApplication([&] {
+                db::schema::upgradeDatabase(database, options, [](const QString &line) {
+                    std::fprintf(stdout, "%s\n", line.toLocal8Bit().constData());
+                    std::fflush(stdout);
+                });
+            });
+        }
+        if (parser.isSet(checkDbOpt) || parser.isSet(upgradeDbOpt)) {
             QStringList problems;
             withCoreApplication([&] { problems = db::schema::checkDatabase(database); });
             for (const QString &p : problems)

@@ -143,8 +143,19 @@ bool ImprimeEtiquetaZPL(db::Connection &conexao, const TParametrosEtiquetaList &
         throw;
     }
     if (opcoes.marcaUso)
-        db::MarcaUsoLayout(conexao, idLayout);
+        MarcaUsoAposImpressao(conexao, idLayout);
     return true;
+}
+
+void MarcaUsoAposImpressao(db::Connection &conexao, double idLayout)
+{
+    try {
+        db::MarcaUsoLayout(conexao, idLayout);
+    } catch (const db::Error &e) {
+        throw UsoLayoutNaoMarcado(
+            QStringLiteral("Etiqueta impressa; o uso do layout %1 não foi registrado: %2")
+                .arg(textoIdLayout(idLayout), e.message()));
+    }
 }
 
 bool ImprimeEtiquetaLayout(db::Connection &conexao, const QString &sqlComando,

@@ -16,6 +16,7 @@
 #include "TParametrosEtiqueta.h"
 
 #include "db/Connection.h"
+#include "db/Error.h"
 #include "db/Query.h"
 
 #include <QString>
@@ -46,7 +47,8 @@ QString codigoResolucaoEtiqueta(db::Connection &conexao, const QString &estacao)
 //   "Parâmetro (<nome>) informado no SQL do Layout de Etiqueta (<id>) não previsto na Rotina de Impressão"
 // Once the layout has been found and checked, the layout's usage stamp runs
 // however the rest ends. Database and port errors pass unchanged; labels of
-// earlier rows stay sent.
+// earlier rows stay sent. When every label went out and only the stamp failed,
+// UsoLayoutNaoMarcado says so.
 bool ImprimeEtiquetaZPL(db::Connection &conexao, const TParametrosEtiquetaList &parametros,
                         const QString &porta, double idLayout, const OpcoesEtiqueta &opcoes = {});
 
@@ -57,6 +59,19 @@ bool ImprimeEtiquetaZPL(db::Connection &conexao, const TParametrosEtiquetaList &
 bool ImprimeEtiquetaLayout(db::Connection &conexao, const QString &sqlComando,
                            const TParametrosEtiquetaList &atribuidos, const QString &porta, double idLayout,
                            const OpcoesEtiqueta &opcoes = {});
+
+// Every label of a request went out, but the layout's usage stamp could not be
+// written (another workstation holding the database, for one): the labels are
+// printed, and the message says that and why the stamp failed.
+class UsoLayoutNaoMarcado : public db::Error
+{
+public:
+    using db::Error::Error;
+};
+
+// The usage stamp of a layout whose labels went out: raises UsoLayoutNaoMarcado
+// when it cannot be written.
+void MarcaUsoAposImpressao(db::Connection &conexao, double idLayout);
 
 // One label: the template with row `linha` of `dados` put into its placeholders.
 QString PreencheModeloEtiqueta(const QString &modelo, const db::ResultSet &dados, int linha);

@@ -2,6 +2,7 @@
 
 #include "PortaImpressora.h"
 
+#include "db/Dialect.h"
 #include "db/Error.h"
 
 #include <QDir>
@@ -119,8 +120,8 @@ void GravaArquivoGrfImpressao(db::Connection &c, const TArquivoGrfImpressao &lin
     q.bind(QStringLiteral("id_arquivos_grf"), linha.idArquivosGrf);
     q.bind(QStringLiteral("descricao_pacote"), linha.descricaoPacote);
     q.bind(QStringLiteral("nome_arquivo"), db::Value(linha.nomeArquivo));
-    // USER of the session: the name it logged in with, upper case as the server keeps it.
-    q.bind(QStringLiteral("usuario_impressao"), db::Value(c.userName().trimmed().toUpper()));
+    // USER of the session: the login actually in use, wherever it was given.
+    q.bind(QStringLiteral("usuario_impressao"), db::Value(c.dialect().sessionUser(c)));
     q.bind(QStringLiteral("estacao_trabalho"), db::Value(linha.estacaoTrabalho));
     q.bind(QStringLiteral("porta_impressao"), db::Value(linha.portaImpressao));
     q.exec();

@@ -12,6 +12,7 @@ packages=(
   libcups2-dev cups-client cups-daemon
   libzint-dev libzxing-dev fonts-dejavu-core fonts-dejavu-extra
   libgtest-dev libbenchmark-dev
+  dpkg-dev
   xvfb xauth
 )
 

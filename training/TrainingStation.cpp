@@ -3,10 +3,8 @@
 #include "ScratchCopy.h"
 #include "TrainingSession.h"
 
-#include "db/CommonRoutines.h"
 #include "db/Connection.h"
 #include "db/Error.h"
-#include "db/GlobalLibrary.h"
 #include "db/Query.h"
 
 #include <QUrl>
@@ -26,20 +24,6 @@ bool requestedByHost()
     return !value.isEmpty() && value != "0" && value != "no" && value != "nao" && value != "off";
 }
 
-bool markedInDatabase(db::Connection &c)
-{
-    try {
-        db::Query q(c, QStringLiteral("SELECT ESTACAO_TREINAMENTO FROM ZAMPO_PCP.PARAMETRO_BALANCA "
-                                      " WHERE ESTACAO = :ESTACAO AND CODIGO_EMPRESA = :EMPRESA"));
-        q.bind(QStringLiteral("ESTACAO"), db::Value(db::NomeEstacao(db::VarianteNomeEstacao::A)));
-        q.bind(QStringLiteral("EMPRESA"), db::Value(static_cast<qint64>(db::EmpresaAtual(c).toDouble())));
-        const db::ResultSet r = q.open();
-        return !r.isEmpty() && r.field(0).toDouble() == 1;
-    } catch (const db::Error &) {
-        return false;
-    }
-}
-
 std::unique_ptr<Station> Station::copyOf(const QString &serverText, const QString &user,
                                          const QString &password)
 {
@@ -49,33 +33,6 @@ std::unique_ptr<Station> Station::copyOf(const QString &serverText, const QStrin
                         station->m_dir.errorString());
     station->m_database =
         makeScratchCopy(serverText, user, password, station->m_dir.filePath(QStringLiteral("banco")));
-    return station;
-}
-
-std::unique_ptr<Station> Station::switchConnection(db::Connection &c)
-{
-    const double empresa = db::EmpresaAtual(c).toDouble();
-    const QString database = c.databaseText();
-    const QString user = c.userName();
-    const QString password = c.password();
-    std::unique_ptr<Station> station = copyOf(database, user, password);
-    c.close();
-    try {
-        c.setDatabase(station->database());
-        c.setUserName(QString());
-        c.setPassword(QString());
-        c.open();
-        db::setEmpresa(c, empresa);
-        station->prepare(c);
-    } catch (...) {
-        c.close();
-        c.setDatabase(database);
-        c.setUserName(user);
-        c.setPassword(password);
-        c.open();
-        db::setEmpresa(c, empresa);
-        throw;
-    }
     return station;
 }
 

@@ -9,8 +9,7 @@
 //    panel, the label window instead of the printer and, at its end, the
 //    summary (TrainingSession.h).
 // A station is asked for by the host (zampo-host --training sets
-// ZAMPO_TRAINING=1) or marked in the plant's database for the workstation and
-// company (ZAMPO_PCP.PARAMETRO_BALANCA.ESTACAO_TREINAMENTO = 1); once a
+// ZAMPO_TRAINING=1, and so may the desktop that loads the plug-in); once a
 // process is a training station it stays one until the library is released.
 // User-interface thread only.
 
@@ -32,9 +31,6 @@ class TrainingSession;
 
 // The host asked for a training station.
 bool requestedByHost();
-// The workstation is marked as a training station for the connection's
-// company. False when it cannot tell (a database made before the mark existed).
-bool markedInDatabase(db::Connection &c);
 
 class Station
 {
@@ -42,10 +38,6 @@ public:
     // Copies the database the connection text names; nothing but reading it.
     static std::unique_ptr<Station> copyOf(const QString &serverText, const QString &user,
                                            const QString &password);
-    // Moves an open connection from the plant's database to a copy of it, with
-    // the same company. On failure the connection is back on the plant's
-    // database, and the error is raised.
-    static std::unique_ptr<Station> switchConnection(db::Connection &c);
     ~Station();
     Station(const Station &) = delete;
     Station &operator=(const Station &) = delete;

@@ -54,7 +54,7 @@ void run(Connection &c, QSqlDatabase db, const QString &statement, const QVarian
         ok = ok && q.exec();
     }
     if (!ok)
-        throw DatabaseError(q.lastError().text());
+        raiseDatabaseError(c, q.lastError());
 }
 
 Value wholeNumber(qint64 v)
@@ -131,12 +131,7 @@ void PostgresDialect::openSession(Connection &c)
     // The suite's Oracle-style functions live in zampo and win over the
     // server's own functions of the same signature.
     run(c, db, QStringLiteral("SET search_path TO zampo, pg_catalog, public"));
-    {
-        QSqlQuery check(db);
-        if (!check.exec(QStringLiteral("SELECT versao FROM zampo.zampo_catalogo")) || !check.next())
-            throw DatabaseError(QStringLiteral("O banco \"%1\" não contém um banco de dados do sistema: %2")
-                                    .arg(address.display(), check.lastError().text()));
-    }
+    postgres::checkSessionDatabase(db, address.display());
     // The scratch value lists, private to the session. The session may change
     // role later: the table is open to whichever role the session takes.
     run(c, db,
@@ -145,6 +140,33 @@ void PostgresDialect::openSession(Connection &c)
     run(c, db, QStringLiteral("CREATE INDEX ix_clausula_in ON pg_temp.clausula_in (chave)"));
     run(c, db, QStringLiteral("GRANT ALL ON pg_temp.clausula_in TO PUBLIC"));
     serverClockChanged(c);
+    lockWaitChanged(c);
+}
+
+void PostgresDialect::lockWaitChanged(Connection &c)
+{
+    // SET takes no parameter; the value is a number the code made.
+    run(c, c.database(), QStringLiteral("SET lock_timeout = %1").arg(qMax<qint64>(1, c.lockWait().count())));
+}
+
+Dialect::Failure PostgresDialect::failureOf(const QSqlError &error) const
+{
+    // The driver reports the server's SQLSTATE.
+    const QString state = error.nativeErrorCode();
+    if (state == QLatin1String("55P03")) // lock_not_available
+        return Failure::Lock;
+    if (state == QLatin1String("53100")) // disk_full
+        return Failure::DiskFull;
+    if (state == QLatin1String("XX001") || state == QLatin1String("XX002")) // data or index corrupted
+        return Failure::Damaged;
+    if (state == QLatin1String("58030")) // io_error
+        return Failure::Storage;
+    // Connection exceptions, and the server shutting the session down.
+    if (state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
+        state == QLatin1String("57P02") || state == QLatin1String("57P03") ||
+        error.type() == QSqlError::ConnectionError)
+        return Failure::ConnectionLost;
+    return Failure::Other;
 }
 
 void PostgresDialect::serverClockChanged(Connection &c)
@@ -163,6 +185,16 @@ void PostgresDialect::setRole(Connection &c, const QString &role, const QString 
     if (!plainName.match(role).hasMatch())
         throw Error(QStringLiteral("Nome de papel inválido: %1").arg(role));
     run(c, c.database(), QStringLiteral("SET ROLE ") + role.toLower());
+}
+
+QString PostgresDialect::sessionUser(Connection &c) const
+{
+    QSqlQuery q(c.database());
+    const QString statement = QStringLiteral("SELECT session_user");
+    c.notifyStatement(statement);
+    if (!q.exec(statement) || !q.next())
+        throw DatabaseError(q.lastError().text());
+    return q.value(0).toString().trimmed();
 }
 
 void PostgresDialect::lockUntilCommit(Connection &c, const QString &key) const
@@ -397,7 +429,6 @@ QString PostgresDialect::columnName(const QString &driverName) const
             return driverName;
     return driverName.toUpper();
 }
-
 
 ColumnType PostgresDialect::typeOf(int typeOid, int length, int precision)
 {

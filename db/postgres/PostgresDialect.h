@@ -22,6 +22,10 @@ public:
     // password is not used by the server (membership is the right).
     void setRole(Connection &connection, const QString &role, const QString &password) override;
     void serverClockChanged(Connection &connection) override;
+    // The session's lock_timeout: every lock wait (rows, tables, the day's
+    // numbering) ends after the connection's lock wait.
+    void lockWaitChanged(Connection &connection) override;
+    Failure failureOf(const QSqlError &error) const override;
 
     QString tableName(const QString &upperQualified) const override;
     QString unitFunction(const QString &upperQualified) const override;
@@ -38,6 +42,12 @@ public:
 
     // The server prepares only queries and row changes (not DDL or SET).
     bool canPrepare(const QString &text) const override;
+    // The login of the session (SESSION_USER: after SET ROLE, CURRENT_USER is the role).
+    QString sessionUser(Connection &connection) const override;
+    // A parameter tested only for null is sent as text: the server cannot
+    // infer its type from the test.
+    QString nullTestedParameter() const override { return QStringLiteral("CAST(? AS TEXT)"); }
+
     QString beginTransaction() const override { return QStringLiteral("BEGIN"); }
     QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
     // A transaction-level advisory lock on a 64-bit hash of the key.

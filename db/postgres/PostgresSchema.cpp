@@ -5,10 +5,11 @@
 #include "../SchemaObjects.h"
 #include "../sqlite/SqliteFiles.h"
 #include "PostgresServer.h"
+#include "ServerHandle.h"
 
-#include <QAtomicInt>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -19,66 +20,6 @@ namespace {
 
 using schema::detail::Column;
 using schema::detail::SchemaObjects;
-
-QAtomicInt handleCounter;
-
-// A private connection of the schema tool, closed on every way out.
-class ServerHandle
-{
-public:
-    explicit ServerHandle(const ServerAddress &address)
-        : m_name(QStringLiteral("zampo-schema#") + QString::number(handleCounter.fetchAndAddRelaxed(1) + 1))
-    {
-        openServer(m_name, address);
-    }
-    ~ServerHandle() { QSqlDatabase::removeDatabase(m_name); }
-    ServerHandle(const ServerHandle &) = delete;
-    ServerHandle &operator=(const ServerHandle &) = delete;
-
-    void exec(const QString &sql, const QString &what, const QVariantList &values = {}) const
-    {
-        QSqlQuery q(QSqlDatabase::database(m_name, false));
-        bool ok;
-        if (values.isEmpty()) {
-            ok = q.exec(sql);
-        } else {
-            ok = q.prepare(sql);
-            for (const QVariant &v : values)
-                q.addBindValue(v);
-            ok = ok && q.exec();
-        }
-        if (!ok)
-            throw Error(QStringLiteral("%1: %2").arg(what, q.lastError().text()));
-    }
-
-    QList<QStringList> rows(const QString &sql, const QString &what, const QVariantList &values = {}) const
-    {
-        QSqlQuery q(QSqlDatabase::database(m_name, false));
-        q.setForwardOnly(true);
-        bool ok = q.prepare(sql);
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        ok = ok && q.exec();
-        if (!ok)
-            throw Error(QStringLiteral("%1: %2").arg(what, q.lastError().text()));
-        QList<QStringList> result;
-        while (q.next()) {
-            QStringList row;
-            for (int i = 0; i < q.record().count(); ++i)
-                row << q.value(i).toString();
-            result << row;
-        }
-        return result;
-    }
-
-    bool exists(const QString &sql, const QVariantList &values) const
-    {
-        return !rows(sql, QStringLiteral("Não foi possível consultar o banco"), values).isEmpty();
-    }
-
-private:
-    QString m_name;
-};
 
 QString lower(const QString &schemaName)
 {
@@ -175,25 +116,38 @@ SchemaObjects readObjects(const ServerHandle &h, const QString &schemaName)
                             "AND table_type = 'BASE TABLE' ORDER BY table_name"),
              what, name))
         objects.tables << row.at(0);
+    for (const QStringList &row : h.rows(
+             QStringLiteral("SELECT upper(table_name) FROM information_schema.views WHERE table_schema = ?"),
+             what, name))
+        objects.views << row.at(0);
     for (const QStringList &row :
          h.rows(QStringLiteral("SELECT upper(table_name), upper(column_name), data_type, "
                                "character_maximum_length, numeric_precision, numeric_scale, is_nullable "
                                "FROM information_schema.columns WHERE table_schema = ? "
                                "ORDER BY table_name, ordinal_position"),
                 what, name)) {
+        if (objects.views.contains(row.at(0)))
+            objects.viewColumns[row.at(0)] << row.at(1);
         if (!objects.tables.contains(row.at(0)))
             continue;
         objects.columns[row.at(0)].append({row.at(1), oracleType(row.at(2), row.at(3), row.at(4), row.at(5)),
                                            row.at(6) == QLatin1String("NO")});
     }
-    for (const QStringList &row : h.rows(
-             QStringLiteral("SELECT upper(table_name) FROM information_schema.views WHERE table_schema = ?"),
-             what, name))
-        objects.views << row.at(0);
-    for (const QStringList &row : h.rows(
-             QStringLiteral("SELECT upper(indexname), upper(tablename) FROM pg_indexes WHERE schemaname = ?"),
-             what, name))
-        objects.indexes.insert(row.at(0), row.at(1));
+    // Indexes made by the scripts' CREATE INDEX: those behind a primary key or
+    // a unique constraint belong to their table. Each key as the server writes
+    // it alone ("numero_dia", "substr(numero_dia::text, 10, 6)").
+    for (const QStringList &row :
+         h.rows(QStringLiteral(
+                    "SELECT upper(ic.relname), upper(tc.relname), ix.indisunique, "
+                    "(SELECT string_agg(pg_get_indexdef(ix.indexrelid, k, true), ',' ORDER BY k) "
+                    "FROM generate_series(1, ix.indnkeyatts) AS k) "
+                    "FROM pg_index ix JOIN pg_class ic ON ic.oid = ix.indexrelid "
+                    "JOIN pg_class tc ON tc.oid = ix.indrelid JOIN pg_namespace n ON n.oid = tc.relnamespace "
+                    "WHERE n.nspname = ? AND NOT EXISTS (SELECT 1 FROM pg_constraint c WHERE c.conindid = "
+                    "ix.indexrelid)"),
+                what, name))
+        objects.indexes.insert(row.at(0), {row.at(1), schema::detail::normalizedKeys(row.at(3)),
+                                           row.at(2) == QLatin1String("true")});
     for (const QStringList &row :
          h.rows(QStringLiteral("SELECT upper(sequence_name) FROM information_schema.sequences "
                                "WHERE sequence_schema = ?"),
@@ -208,6 +162,14 @@ SchemaObjects expectedOnServer(SchemaObjects objects, const QString &schemaName)
 {
     objects.tables.removeAll(QStringLiteral("SEQUENCIAS"));
     objects.columns.remove(QStringLiteral("SEQUENCIAS"));
+    if (schemaName == QLatin1String("ZAMPO")) {
+        // The version catalogue and DUAL, which the schema tool adds itself.
+        objects.tables << QStringLiteral("ZAMPO_CATALOGO");
+        objects.columns.insert(QStringLiteral("ZAMPO_CATALOGO"),
+                               {{QStringLiteral("VERSAO"), QStringLiteral("INTEGER"), true}});
+        objects.views << QStringLiteral("DUAL");
+        objects.viewColumns.insert(QStringLiteral("DUAL"), {QStringLiteral("DUMMY")});
+    }
     for (const schema::SessionView &view : schema::parseSessionViews(
              schema::detail::readResource(QStringLiteral(":/schema/sqlite/session_views.sql"))))
         if (view.qualifiedName.section(QLatin1Char('.'), 0, 0) == schemaName.toUpper())
@@ -326,7 +288,7 @@ QStringList translateSchemaScript(const QString &sqliteScript)
         QStringLiteral(
             "^CREATE\\s+(UNIQUE\\s+)?INDEX\\s+[A-Za-z_][A-Za-z0-9_]*\\.([A-Za-z_][A-Za-z0-9_]*)\\s+ON\\s+"),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression table(QStringLiteral("^CREATE\\s+TABLE\\b"),
+    static const QRegularExpression table(QStringLiteral("^(CREATE|ALTER)\\s+TABLE\\b"),
                                           QRegularExpression::CaseInsensitiveOption);
     QStringList out;
     for (const QString &statement : splitScript(sqliteScript)) {
@@ -360,7 +322,7 @@ bool databaseExists(const QString &serverText)
     return h.exists(QStringLiteral("SELECT 1 WHERE to_regclass('zampo.zampo_catalogo') IS NOT NULL"), {});
 }
 
-void createDatabase(const QString &serverText)
+void createDatabase(const QString &serverText, const schema::Layout &layout)
 {
     const ServerAddress address = parseServerText(serverText);
     const ServerHandle h(address);
@@ -381,49 +343,19 @@ void createDatabase(const QString &serverText)
             const QString scriptError = QStringLiteral("Erro no script do esquema %1").arg(schemaName);
             h.exec(QStringLiteral("SET LOCAL search_path TO %1, pg_catalog").arg(lower(schemaName)),
                    scriptError);
-            for (const QString &statement : translateSchemaScript(schema::schemaScript(schemaName)))
+            for (const QString &statement : translateSchemaScript(layout.script(schemaName)))
                 h.exec(statement, scriptError);
         }
         h.exec(QStringLiteral("SET LOCAL search_path TO zampo, pg_catalog, public"), what);
         h.exec(QStringLiteral("CREATE VIEW zampo.dual AS SELECT CAST('X' AS varchar(1)) AS dummy"), what);
-        for (const QString &script : {QStringLiteral("functions.sql"), QStringLiteral("units.sql")}) {
-            const QString path = QStringLiteral(":/schema/postgres/") + script;
-            if (!QFile::exists(path))
-                continue;
-            const QString scriptError = QStringLiteral("Erro no script %1").arg(script);
-            for (const QString &statement : splitScript(schema::detail::readResource(path)))
-                h.exec(statement, scriptError);
-        }
+        runUnitScripts(h);
         for (const schema::SessionView &view : schema::parseSessionViews(
                  schema::detail::readResource(QStringLiteral(":/schema/sqlite/session_views.sql"))))
             h.exec(viewStatement(view), QStringLiteral("Erro na visão %1").arg(view.qualifiedName));
         h.exec(QStringLiteral("CREATE TABLE zampo.zampo_catalogo (versao integer NOT NULL)"), what);
         h.exec(QStringLiteral("INSERT INTO zampo.zampo_catalogo (versao) VALUES (?)"), what,
-               {sqlite::schemaVersion()});
-
-        // The role of the sessions: created when the server has none yet (a
-        // plant's administrator may have made it already, and another database
-        // of the server may be creating it at this moment).
-        const QString role = sessionRole();
-        h.exec(QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = '%1') THEN "
-                              "BEGIN CREATE ROLE %1 NOLOGIN; EXCEPTION WHEN duplicate_object OR "
-                              "unique_violation THEN NULL; END; END IF; END $$")
-                   .arg(role),
-               what);
-        for (const QString &schemaName : sqlite::schemaNames()) {
-            const QString s = lower(schemaName);
-            h.exec(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(s, role), what);
-            h.exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO %2")
-                       .arg(s, role),
-                   what);
-            h.exec(QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %1 TO %2")
-                       .arg(s, role),
-                   what);
-            h.exec(QStringLiteral("GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %1 TO %2").arg(s, role), what);
-        }
-        // Any login may see which database this is before it takes the role.
-        h.exec(QStringLiteral("GRANT USAGE ON SCHEMA zampo TO PUBLIC"), what);
-        h.exec(QStringLiteral("GRANT SELECT ON zampo.zampo_catalogo TO PUBLIC"), what);
+               {layout.version});
+        grantSessionRole(h, what);
         h.exec(QStringLiteral("COMMIT"), what);
     } catch (...) {
         try {
@@ -434,6 +366,77 @@ void createDatabase(const QString &serverText)
         throw;
     }
 }
+
+namespace {
+
+// The stored units of the suite's schemas: "ZAMPO.NVL(p_valor text, p_padrao text)"
+// -> a digest of its definition, and whether this transaction replaced it.
+struct Unit
+{
+    QString digest;
+    bool replaced = false;
+};
+
+// `afterWriting`: read inside the transaction that ran the scripts, which has
+// its own transaction id by then (age() would not do: it keeps the value it
+// first saw in the transaction).
+QHash<QString, Unit> readUnits(const ServerHandle &h, bool afterWriting)
+{
+    QStringList schemas;
+    for (const QString &schemaName : sqlite::schemaNames())
+        schemas << lower(schemaName);
+    QHash<QString, Unit> units;
+    const auto rows =
+        h.rows(QStringLiteral("SELECT upper(n.nspname) || '.' || upper(p.proname) || '(' || "
+                              "pg_get_function_identity_arguments(p.oid) || ')', "
+                              "CASE WHEN p.prokind = 'a' THEN '' ELSE md5(pg_get_functiondef(p.oid)) END, "
+                              "%1 "
+                              "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                              "WHERE n.nspname = ANY (CAST(? AS text[]))")
+                   .arg(afterWriting ? QStringLiteral("p.xmin::text::bigint = txid_current() % 4294967296")
+                                     : QStringLiteral("false")),
+               QStringLiteral("Não foi possível ler as unidades armazenadas"),
+               {QString(QStringLiteral("{") + schemas.join(QLatin1Char(',')) + QLatin1Char('}'))});
+    for (const QStringList &row : rows)
+        units.insert(row.at(0), {row.at(1), row.at(2) == QLatin1String("true")});
+    return units;
+}
+
+// The stored units against the ones this build's scripts make: the scripts run
+// in a transaction that is always rolled back, and what they created, changed
+// or left alone tells what is missing, different or surplus.
+void compareUnits(const ServerHandle &h, QStringList &problems)
+{
+    QHash<QString, Unit> before;
+    QHash<QString, Unit> after;
+    const QString what = QStringLiteral("As unidades armazenadas não puderam ser conferidas");
+    h.exec(QStringLiteral("BEGIN"), what);
+    try {
+        before = readUnits(h, false);
+        runUnitScripts(h);
+        after = readUnits(h, true);
+    } catch (const Error &e) {
+        h.rollbackQuietly();
+        problems << QStringLiteral("%1: %2").arg(what, e.message());
+        return;
+    }
+    h.rollbackQuietly();
+    QStringList names = after.keys();
+    names.sort();
+    for (const QString &name : std::as_const(names)) {
+        const Unit &unit = after[name];
+        const auto had = before.constFind(name);
+        if (had == before.cend())
+            problems << QStringLiteral("A unidade armazenada %1 não existe.").arg(name);
+        else if (!unit.replaced)
+            problems << QStringLiteral("A unidade armazenada %1 não faz parte do esquema.").arg(name);
+        else if (had->digest != unit.digest)
+            problems
+                << QStringLiteral("A unidade armazenada %1 difere da desta versão do sistema.").arg(name);
+    }
+}
+
+} // namespace
 
 QStringList checkDatabase(const QString &serverText)
 {
@@ -446,8 +449,8 @@ QStringList checkDatabase(const QString &serverText)
                 return h.rows(QStringLiteral("SELECT versao FROM zampo.zampo_catalogo"),
                               QStringLiteral("O banco não identifica um banco de dados do sistema"));
             },
-            QStringLiteral("A tabela zampo.zampo_catalogo está vazia."), problems);
-        const QHash<QString, SchemaObjects> expected = schema::detail::expectedObjects();
+            address.display(), QStringLiteral("A tabela zampo.zampo_catalogo está vazia."), problems);
+        const QHash<QString, SchemaObjects> &expected = schema::detail::expectedObjects();
         for (const QString &schemaName : sqlite::schemaNames()) {
             if (!h.exists(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ?"),
                           {lower(schemaName)})) {
@@ -458,10 +461,53 @@ QStringList checkDatabase(const QString &serverText)
                                           expectedOnServer(expected.value(schemaName), schemaName),
                                           readObjects(h, schemaName), true, problems);
         }
+        compareUnits(h, problems);
     } catch (const Error &e) {
         problems << e.message();
     }
     return problems;
+}
+
+void checkSessionDatabase(QSqlDatabase db, const QString &databaseName)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT versao FROM zampo.zampo_catalogo")))
+        throw DatabaseError(QStringLiteral("O banco \"%1\" não contém um banco de dados do sistema: %2")
+                                .arg(databaseName, q.lastError().text()));
+    if (!q.next())
+        throw DatabaseError(
+            QStringLiteral("O catálogo de versão do banco \"%1\" (zampo.zampo_catalogo) está vazio.")
+                .arg(databaseName));
+    const QString problem = schema::versionProblem(databaseName, q.value(0).toString());
+    if (!problem.isEmpty())
+        throw DatabaseError(problem);
+
+    QStringList schemas;
+    for (const QString &schemaName : sqlite::schemaNames())
+        schemas << lower(schemaName);
+    q.prepare(QStringLiteral("SELECT upper(n.nspname) || '.' || upper(c.relname) FROM pg_class c "
+                             "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                             "WHERE c.relkind IN ('r', 'p') AND n.nspname = ANY (CAST(? AS text[]))"));
+    q.addBindValue(QString(QStringLiteral("{") + schemas.join(QLatin1Char(',')) + QLatin1Char('}')));
+    if (!q.exec())
+        throw DatabaseError(q.lastError().text());
+    QSet<QString> present;
+    while (q.next())
+        present.insert(q.value(0).toString());
+    QStringList missing;
+    const QHash<QString, SchemaObjects> &expected = schema::detail::expectedObjects();
+    for (const QString &schemaName : sqlite::schemaNames()) {
+        for (const QString &table : expected.value(schemaName).tables) {
+            const QString name = schemaName.toUpper() + QLatin1Char('.') + table;
+            if (table != QLatin1String("SEQUENCIAS") && !present.contains(name))
+                missing << name;
+        }
+    }
+    if (!missing.isEmpty())
+        throw DatabaseError(
+            QStringLiteral("O banco \"%1\" está incompleto: faltam as tabelas %2. Confira-o com "
+                           "zampo-host --check-db.")
+                .arg(databaseName, missing.join(QStringLiteral(", "))));
 }
 
 } // namespace db::postgres

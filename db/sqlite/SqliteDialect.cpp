@@ -2,12 +2,14 @@
 
 #include "../Connection.h"
 #include "../Error.h"
+#include "../Platform.h"
 #include "../Schema.h"
 #include "SqliteFiles.h"
 #include "SqliteFunctions.h"
 #include "SqliteStoredUnits.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -15,8 +17,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlResult>
+#include <algorithm>
 #include <limits>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -37,7 +42,7 @@ void run(Connection &c, QSqlDatabase &db, const QString &statement, const QVaria
         ok = ok && q.exec();
     }
     if (!ok)
-        throw DatabaseError(q.lastError().text());
+        raiseDatabaseError(c, q.lastError());
 }
 
 sqlite3 *handleOf(const QSqlDatabase &db)
@@ -46,6 +51,21 @@ sqlite3 *handleOf(const QSqlDatabase &db)
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
         return nullptr;
     return *static_cast<sqlite3 *const *>(v.data());
+}
+
+// The newest modification time of the files, in nanoseconds: a commit of any
+// workstation writes its pages into them. stat() opens no descriptor, so the
+// locks SQLite holds on the files are never disturbed.
+qint64 ultimaGravacao(const QStringList &files)
+{
+    qint64 newest = 0;
+    for (const QString &file : files) {
+        struct stat info;
+        if (::stat(QFile::encodeName(file).constData(), &info) == 0)
+            newest =
+                std::max<qint64>(newest, qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec);
+    }
+    return newest;
 }
 
 sqlite3_stmt *statementOf(QSqlQuery &q)
@@ -86,32 +106,51 @@ void keepTransientMemory()
 
 } // namespace
 
+namespace {
+
+// The main file names the version the folder was built for; a session works
+// only on this build's. Reading it changes nothing in the files.
+void checkCatalogue(QSqlDatabase &db, const QString &folder)
+{
+    const QString main = sqlite::mainFile(folder);
+    QSqlQuery check(db);
+    if (!check.exec(QStringLiteral("SELECT VERSAO FROM ZAMPO_CATALOGO"))) {
+        const QSqlError error = check.lastError();
+        const int code = error.nativeErrorCode().toInt();
+        if (code == SQLITE_ERROR) // no catalogue: a database of something else
+            throw DatabaseError(
+                QStringLiteral(
+                    "A pasta \"%1\" não contém um banco de dados do sistema: o arquivo %2 não tem o "
+                    "catálogo de versão (%3).")
+                    .arg(folder, main, error.databaseText()));
+        throw DatabaseError(sqlite::fileFailure(main, code, error.databaseText()));
+    }
+    if (!check.next())
+        throw DatabaseError(
+            QStringLiteral("O catálogo de versão do banco de dados \"%1\" está vazio (arquivo %2).")
+                .arg(folder, main));
+    const QString problem = schema::versionProblem(folder, check.value(0).toString());
+    if (!problem.isEmpty())
+        throw DatabaseError(problem);
+}
+
+} // namespace
+
 void SqliteDialect::openSession(Connection &c)
 {
     keepTransientMemory();
     const QString folder = c.databaseText();
-    if (folder.trimmed().isEmpty())
-        throw DatabaseError(QStringLiteral("Banco de dados não informado (SERVER NAME vazio)."));
-    if (!QFileInfo(folder).isDir())
-        throw DatabaseError(
-            QStringLiteral("Banco de dados não encontrado: a pasta \"%1\" não existe.").arg(folder));
-    const QString main = sqlite::mainFile(folder);
-    if (!QFileInfo(main).isFile())
-        throw DatabaseError(
-            QStringLiteral("A pasta \"%1\" não contém um banco de dados do sistema (falta %2).")
-                .arg(folder, QFileInfo(main).fileName()));
-    for (const QString &schemaName : sqlite::schemaNames()) {
-        if (!QFileInfo(sqlite::schemaFile(folder, schemaName)).isFile())
-            throw DatabaseError(QStringLiteral("Banco de dados incompleto em \"%1\": falta o esquema %2.")
-                                    .arg(folder, schemaName));
-    }
+    // Nothing is opened (and so nothing created) until every file is there.
+    sqlite::checkFilesUsable(folder);
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c.qtConnectionName());
+    const QString main = sqlite::mainFile(folder);
     db.setDatabaseName(main);
-    // Another workstation's registration holds the write lock for milliseconds; a
-    // wait of two seconds is far longer than that and far shorter than the time
-    // an operator has for an animal.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+    m_lockWait.ms = c.lockWait().count();
+    m_lockWait.files = QStringList{main};
+    for (const QString &schemaName : sqlite::schemaNames())
+        m_lockWait.files << sqlite::schemaFile(folder, schemaName);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_lockWait.ms));
     if (!db.open())
         throw DatabaseError(db.lastError().text());
 
@@ -119,32 +158,48 @@ void SqliteDialect::openSession(Connection &c)
     if (!handle)
         throw DatabaseError(QStringLiteral("O driver SQLite não expõe a conexão nativa."));
     sqlite::registerFunctions(handle, &c);
-    // Waiting for another workstation's write lock: look again every millisecond,
-    // for at most two seconds. SQLite's own wait backs off to naps of 100 ms, and
-    // a workstation napping that long rarely finds the lock free while others
-    // commit back to back.
+    // Waiting for another workstation's write lock: look again every few
+    // milliseconds, more often the longer the wait (SQLite's own wait backs off
+    // to naps of 100 ms, and a workstation napping that long rarely finds the
+    // lock free while others commit back to back), until no workstation
+    // committed for the whole lock wait (see LockWait).
     sqlite3_busy_handler(
         handle,
-        [](void *, int vezes) -> int {
-            if (vezes >= 2000)
+        [](void *state, int vezes) -> int {
+            auto *espera = static_cast<LockWait *>(state);
+            if (vezes == 0) {
+                espera->since.start();
+                espera->total.start();
+                espera->lastChange = ultimaGravacao(espera->files);
+            } else if (vezes % 8 == 0) {
+                const qint64 gravacao = ultimaGravacao(espera->files);
+                if (gravacao != espera->lastChange) {
+                    espera->lastChange = gravacao;
+                    espera->since.restart();
+                }
+            }
+            const qint64 total = espera->total.elapsed();
+            if (espera->since.elapsed() >= espera->ms || total >= LockWait::kMaxLockWaits * espera->ms)
                 return 0;
-            sqlite3_sleep(1);
+            // Whoever has waited longer looks more often, and so mostly takes the
+            // lock first when it comes free.
+            ::usleep(total < 1000 ? 2000 : total < 2000 ? 500 : 125);
             return 1;
         },
-        nullptr);
+        &m_lockWait);
 
-    {
-        QSqlQuery check(db);
-        if (!check.exec(QStringLiteral("SELECT VERSAO FROM ZAMPO_CATALOGO")) || !check.next())
-            throw DatabaseError(QStringLiteral("A pasta \"%1\" não contém um banco de dados do sistema: %2")
-                                    .arg(folder, check.lastError().text()));
-    }
+    checkCatalogue(db, folder);
     run(c, db, QStringLiteral("PRAGMA journal_mode = DELETE"));
     for (const QString &schemaName : sqlite::schemaNames()) {
-        run(c, db, QStringLiteral("ATTACH DATABASE ? AS \"%1\"").arg(schemaName),
-            {sqlite::schemaFile(folder, schemaName)});
+        const QString file = sqlite::schemaFile(folder, schemaName);
+        try {
+            run(c, db, QStringLiteral("ATTACH DATABASE ? AS \"%1\"").arg(schemaName), {file});
+        } catch (const DatabaseError &e) {
+            throw DatabaseError(sqlite::fileFailure(file, sqlite3_extended_errcode(handle), e.message()));
+        }
         run(c, db, QStringLiteral("PRAGMA \"%1\".journal_mode = DELETE").arg(schemaName));
     }
+    sqlite::checkAttachedSchemas(handle, folder);
     run(c, db,
         QStringLiteral("CREATE TEMP TABLE CLAUSULA_IN (CHAVE NUMBER(8) NOT NULL, NUMERO NUMBER, DATA DATE, "
                        "CARACTER VARCHAR2(4000))"));
@@ -154,11 +209,71 @@ void SqliteDialect::openSession(Connection &c)
         run(c, db, statement);
 }
 
+void SqliteDialect::lockWaitChanged(Connection &c)
+{
+    // The busy handler reads it at its next wait.
+    m_lockWait.ms = c.lockWait().count();
+}
+
+Dialect::Failure SqliteDialect::failureOf(const QSqlError &error) const
+{
+    // The driver reports SQLite's result code; the primary code is its low byte.
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    if (!ok)
+        return Failure::Other;
+    switch (code) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Failure::Lock;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return Failure::Damaged;
+    case SQLITE_FULL:
+        return Failure::DiskFull;
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+        return Failure::Storage;
+    default:
+        return Failure::Other;
+    }
+}
+
+bool SqliteDialect::transactionOpen(Connection &c) const
+{
+    sqlite3 *handle = handleOf(c.database());
+    return !handle || sqlite3_get_autocommit(handle) == 0;
+}
+
 void SqliteDialect::setRole(Connection &c, const QString &role, const QString &)
 {
     // The embedded database has no roles: the files' permissions are the access
     // rights. The step is kept so the session set-up reads the same everywhere.
     c.notifyStatement(QStringLiteral("SET ROLE ") + role);
+}
+
+QString SqliteDialect::sessionUser(Connection &c) const
+{
+    const QString given = c.userName().trimmed();
+    return (given.isEmpty() ? platform::accountName() : given).toUpper();
+}
+
+QString SqliteDialect::exactLikePattern(const QString &likePattern) const
+{
+    QString glob;
+    glob.reserve(likePattern.size() + 8);
+    for (const QChar c : likePattern) {
+        if (c == QLatin1Char('%'))
+            glob += QLatin1Char('*');
+        else if (c == QLatin1Char('_'))
+            glob += QLatin1Char('?');
+        else if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('['))
+            glob += QLatin1Char('[') + c + QLatin1Char(']');
+        else
+            glob += c;
+    }
+    return glob;
 }
 
 QString SqliteDialect::tableName(const QString &upperQualified) const
@@ -180,7 +295,6 @@ QString SqliteDialect::nextValue(const QString &upperSequence) const
     quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QStringLiteral("ZAMPO_NEXTVAL('") + quoted + QStringLiteral("')");
 }
-
 
 ColumnType SqliteDialect::parseDeclaredType(const QString &declared)
 {

@@ -62,10 +62,14 @@ public:
     }
 
 private:
+    // The statement's own result code goes with its text, so that the caller
+    // tells a lock another connection held past the wait from other failures.
     void fail()
     {
-        if (m_ok)
+        if (m_ok) {
             sqlite3_result_error(m_ctx, sqlite3_errmsg(m_db), -1);
+            sqlite3_result_error_code(m_ctx, sqlite3_extended_errcode(m_db));
+        }
         m_ok = false;
     }
 

@@ -2,6 +2,7 @@
 // confirmation is stored once, with its own slaughter sequence and all its
 // history rows; a workstation killed in the middle leaves whole registrations.
 
+#include "FakeEcoTrace.h"
 #include "TestDatabase.h"
 #include "db/Query.h"
 
@@ -16,9 +17,12 @@ private Q_SLOTS:
     void init();
     void quatroEstacoesSemSequenciaRepetida();
     void estacaoMortaNoMeioDeixaRegistrosInteiros();
+    void quatroEstacoesComEcoTraceLento();
 
 private:
     QProcess *estacao(const QString &nome, int confirmacoes);
+    // Four workstations confirming `cada` animals each, every one confirmed and stored.
+    void quatroEstacoes(int cada);
     qint64 numero(const QString &query);
     void verificaIntegridade();
     std::unique_ptr<testsupport::TestDatabase> m_db;
@@ -52,6 +56,20 @@ QProcess *TstCarga::estacao(const QString &nome, int confirmacoes)
     return m_processos.back().get();
 }
 
+void TstCarga::quatroEstacoes(int cada)
+{
+    for (int i = 1; i <= 4; ++i)
+        estacao(QStringLiteral("EST%1").arg(i), cada);
+    for (auto &p : m_processos) {
+        QVERIFY(p->waitForFinished(-1));
+        const QString saida = QString::fromLocal8Bit(p->readAll());
+        QVERIFY2(p->exitCode() == 0 && saida.contains(QStringLiteral("ok %1 ").arg(cada)), qPrintable(saida));
+        qInfo("%s", qPrintable(saida.trimmed().section(QLatin1Char('\n'), -1)));
+    }
+    QCOMPARE(numero("SELECT COUNT(*) FROM ZAMPO_PEC.REGISTRO_ABATE WHERE NUMERO_BRINCO LIKE 'EST%'"),
+             qint64(4 * cada));
+}
+
 void TstCarga::verificaIntegridade()
 {
     // No sequence twice on a date for a company, and every load registration whole.
@@ -74,16 +92,7 @@ void TstCarga::quatroEstacoesSemSequenciaRepetida()
     const int cada = qEnvironmentVariableIntValue("ZAMPO_CARGA_CONFIRMACOES") > 0
                          ? qEnvironmentVariableIntValue("ZAMPO_CARGA_CONFIRMACOES")
                          : 60;
-    for (int i = 1; i <= 4; ++i)
-        estacao(QStringLiteral("EST%1").arg(i), cada);
-    for (auto &p : m_processos) {
-        QVERIFY(p->waitForFinished(-1));
-        const QString saida = QString::fromLocal8Bit(p->readAll());
-        QVERIFY2(p->exitCode() == 0 && saida.contains(QStringLiteral("ok %1 ").arg(cada)), qPrintable(saida));
-        qInfo("%s", qPrintable(saida.trimmed().section(QLatin1Char('\n'), -1)));
-    }
-    QCOMPARE(numero("SELECT COUNT(*) FROM ZAMPO_PEC.REGISTRO_ABATE WHERE NUMERO_BRINCO LIKE 'EST%'"),
-             qint64(4 * cada));
+    quatroEstacoes(cada);
     verificaIntegridade();
 }
 
@@ -106,6 +115,47 @@ void TstCarga::estacaoMortaNoMeioDeixaRegistrosInteiros()
         verificaIntegridade();
     }
     QVERIFY(daCarga() >= 4);
+}
+
+// Every registration reported to an EcoTrace service that answers each
+// correlation after ZAMPO_CARGA_ECOTRACE_MS ms (900 for the figures), inside the
+// registration's transaction: the other workstations wait for the lock that
+// long, and every confirmation still completes, none refused for the lock.
+// An opt-in run (it lasts about a second per confirmation):
+//   ZAMPO_CARGA_ECOTRACE_MS=900 [ZAMPO_CARGA_CONFIRMACOES=N] tst_carga quatroEstacoesComEcoTraceLento
+void TstCarga::quatroEstacoesComEcoTraceLento()
+{
+    const int atraso = qEnvironmentVariableIntValue("ZAMPO_CARGA_ECOTRACE_MS");
+    if (atraso <= 0)
+        QSKIP("opt-in: set ZAMPO_CARGA_ECOTRACE_MS (900 for the figures)");
+    const int cada = qEnvironmentVariableIntValue("ZAMPO_CARGA_CONFIRMACOES") > 0
+                         ? qEnvironmentVariableIntValue("ZAMPO_CARGA_CONFIRMACOES")
+                         : 10;
+    testsupport::FakeEcoTrace servico;
+    const QString caminho = QStringLiteral("/Ecotrace/EnviaCorrelacionamentoAbate");
+    servico.setAnswer(caminho,
+                      testsupport::FakeEcoTrace::delayed(
+                          atraso, testsupport::FakeEcoTrace::json(R"({"msg":"OK","success":true})")));
+    {
+        auto c = m_db->connect();
+        db::Query api(*c,
+                      "INSERT INTO ZAMPO_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, DESCRICAO, USUARIO, "
+                      "SENHA, URL, ATIVO) VALUES (1, 'ECOTRACE', 'ECOTRACE', 'carga@frigovale.example.com', "
+                      "'segredo', :URL, 1)");
+        api.bind(QStringLiteral("URL"), db::Value(servico.baseUrl()));
+        api.exec();
+        db::Query(*c,
+                  "INSERT INTO ZAMPO_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, "
+                  "NOME_RECURSO, STORED_PROCEDURE, DESCRICAO) VALUES (1, 1, 'EnviaCorrelacionamentoAbate', "
+                  "'/Ecotrace/EnviaCorrelacionamentoAbate', 'Correlacionamento')")
+            .exec();
+    }
+    quatroEstacoes(cada);
+    // A correlation past its attempt's deadline on a busy machine is sent again.
+    const qsizetype enviadas = servico.requests(caminho).size();
+    qInfo("%lld correlations sent for %d registrations", static_cast<long long>(enviadas), 4 * cada);
+    QVERIFY(enviadas >= 4 * cada);
+    verificaIntegridade();
 }
 
 QTEST_GUILESS_MAIN(TstCarga)

@@ -42,10 +42,14 @@ private Q_SLOTS:
     void falhaNaTransacaoDesfazTudo();
     void logEcoTraceQueFalhaNaoDesfazORegistro();
     void leitorLTerminaNoBrinco();
+    void crachaSoDoAnimalQueOLeu_data();
+    void crachaSoDoAnimalQueOLeu();
 
 private:
     // An animal ready to confirm in lot 40002: ear tag, badge, gender class, stamp.
     Tela &animalPronto(const QString &brinco = kBrincoOk);
+    // The gender class and the stamp of a male, as animalPronto gives them.
+    void completaAnimal(Tela &tela);
     QStringList historico();
     qint64 registros() { return numero("SELECT COUNT(*) FROM ZAMPO_PEC.REGISTRO_ABATE"); }
     // Every insert into SCHEMA.TABLE fails with `mensagem` from now on.
@@ -80,11 +84,16 @@ TelaDemo::Tela &TstConfirmacao::animalPronto(const QString &brinco)
     Tela &tela = abreComLote();
     le(brinco);
     le(QStringLiteral("4321"));
+    completaAnimal(tela);
+    return tela;
+}
+
+void TstConfirmacao::completaAnimal(Tela &tela)
+{
     tela.DBLkGenero->setCurrentIndex(tela.DBLkGenero->findData(34)); // NOVILHO PRECOCE, male
     tela.AtualizaGenero();
     tela.dblkCarimbo->setCurrentIndex(0);
     tela.AtualizaCarimbo();
-    return tela;
 }
 
 QStringList TstConfirmacao::historico()
@@ -414,6 +423,65 @@ void TstConfirmacao::leitorLTerminaNoBrinco()
     QCOMPARE(tela.atalhoAcionado(), atalho::F2);
     QVERIFY(tela.edtBrinco->isEnabled());
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tela.edtBrinco));
+}
+
+void TstConfirmacao::crachaSoDoAnimalQueOLeu_data()
+{
+    QTest::addColumn<QString>("brincoSeguinte"); // read after the refused confirmation
+    QTest::addColumn<QString>("crachaMostrado");
+    QTest::addColumn<int>("passo");
+    QTest::addColumn<QString>("crachaGravado"); // read when asked for, then confirmed
+    QTest::newRow("another animal's ear tag: its badge must be read")
+        << kBrincoCurralSexo << "?" << atalho::F4 << "4322";
+    QTest::newRow("the same ear tag again keeps its badge, shown")
+        << kBrincoOk << "4321" << atalho::F5 << "4321";
+}
+
+// A confirmation refused after the badge was accepted: the next ear tag never
+// inherits a badge the screen does not show, and what is stored is what is shown.
+void TstConfirmacao::crachaSoDoAnimalQueOLeu()
+{
+    QFETCH(QString, brincoSeguinte);
+    QFETCH(QString, crachaMostrado);
+    QFETCH(int, passo);
+    QFETCH(QString, crachaGravado);
+    Tela &tela = animalPronto();
+    tela.RegistroAbate.id_recebimento_gado = {};
+    le(QStringLiteral("900000"));
+    QCOMPARE(tela.lblMensagem->text(), QStringLiteral("Informe o CARIMBO para poder CONFIRMAR!"));
+    QVERIFY(tela.operacaoTela.leuCracha);
+    QCOMPARE(tela.edtCracha->text(), QStringLiteral("4321"));
+
+    le(QStringLiteral("F2"));
+    le(brincoSeguinte);
+    QVERIFY(tela.operacaoTela.leuBrinco);
+    QCOMPARE(tela.edtCracha->text(), crachaMostrado);
+    QCOMPARE(tela.operacaoTela.leuCracha, crachaMostrado != QLatin1String("?"));
+    QCOMPARE(tela.RegistroAbate.numeroCracha.toText(),
+             crachaMostrado == QLatin1String("?") ? QString() : crachaMostrado);
+    QCOMPARE(tela.atalhoAcionado(), passo);
+    if (passo == atalho::F4) {
+        QVERIFY(!tela.btnConfirma->isEnabled());
+        le(crachaGravado);
+        QCOMPARE(tela.edtCracha->text(), crachaGravado);
+        QVERIFY(tela.operacaoTela.leuCracha);
+    }
+    completaAnimal(tela);
+    const qint64 antes = registros();
+    le(QStringLiteral("900000"));
+    QCOMPARE(tela.lblMensagem->text(), QStringLiteral("CONFIRMADO!"));
+    QCOMPARE(registros(), antes + 1);
+    QCOMPARE(db::Query(m_global->DBXConnection,
+                       "SELECT NUMERO_BRINCO || '|' || CRACHA FROM ZAMPO_PEC.REGISTRO_ABATE "
+                       "ORDER BY ID_REGISTRO_ABATE DESC")
+                 .open()
+                 .field(0)
+                 .toText(),
+             brincoSeguinte + QLatin1Char('|') + crachaGravado);
+    // The next animal starts without a badge.
+    QCOMPARE(tela.edtCracha->text(), QStringLiteral("?"));
+    QVERIFY(!tela.operacaoTela.leuCracha);
+    QVERIFY(tela.RegistroAbate.numeroCracha.isNull());
 }
 
 QTEST_MAIN(TstConfirmacao)

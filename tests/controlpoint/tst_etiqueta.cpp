@@ -3,16 +3,19 @@
 // and the fixed-width lines of an older layout.
 
 #include "TelaDemo.h"
+#include "TestSupport.h"
 
+#include "db/Error.h"
 #include "db/Query.h"
 #include "dialogs/TNumEdit.h"
 
 #include <QDateTimeEdit>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
-#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace telademo;
 
@@ -32,6 +35,8 @@ private Q_SLOTS:
     void layoutAntigo();
     void layoutAntigoDeDoisRegistros_data();
     void layoutAntigoDeDoisRegistros();
+    void layoutAntigoPelaPortaDaImpressora_data();
+    void layoutAntigoPelaPortaDaImpressora();
 
 private:
     Tela &abre();
@@ -155,18 +160,29 @@ void TstEtiqueta::layoutAntigo()
 void TstEtiqueta::layoutAntigoDeDoisRegistros_data()
 {
     QTest::addColumn<bool>("comCampos");
+    QTest::addColumn<QString>("sqlLayout");
     QTest::addColumn<QString>("esperado");
-    QTest::newRow("records of widths 10 and 5") << true << "ABC\r\n12\r\n";
-    QTest::newRow("no fields: an empty line per row") << false << "\r\n";
+    const QString doRegistro =
+        QStringLiteral("SELECT R.NUMERO_BRINCO, R.SEQUENCIA_ABATE FROM ZAMPO_PEC.REGISTRO_ABATE R "
+                       "WHERE R.ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE");
+    QTest::newRow("records of widths 10 and 5") << true << doRegistro << "ABC\r\n12\r\n";
+    QTest::newRow("no fields: an empty line per row") << false << doRegistro << "\r\n";
+    // Computed columns may come without a declared type: they print as text.
+    QTest::newRow("columns computed in the layout's SQL")
+        << true << "SELECT 'ABC' AS NUMERO_BRINCO, 12 AS SEQUENCIA_ABATE FROM DUAL"
+        << "ABC\r\n12\r\n";
 }
 
 void TstEtiqueta::layoutAntigoDeDoisRegistros()
 {
     QFETCH(bool, comCampos);
+    QFETCH(QString, sqlLayout);
     QFETCH(QString, esperado);
-    sql("INSERT INTO ZAMPO_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, NOVO_LAYOUT, ATIVO, SQL, CODIGO_EMPRESA) "
-        "VALUES (20, 'TESTE', 0, 1, 'SELECT R.NUMERO_BRINCO, R.SEQUENCIA_ABATE FROM ZAMPO_PEC.REGISTRO_ABATE R "
-        "WHERE R.ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE', 1)");
+    db::Query layout(m_global->DBXConnection,
+                     "INSERT INTO ZAMPO_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, NOVO_LAYOUT, ATIVO, SQL, "
+                     "CODIGO_EMPRESA) VALUES (20, 'TESTE', 0, 1, :SQL_LAYOUT, 1)");
+    layout.bind(QStringLiteral("SQL_LAYOUT"), db::Value(sqlLayout));
+    layout.exec();
     if (comCampos) {
         sql("INSERT INTO ZAMPO_VEN.LAYOUT_EXP_REGISTRO (ID_LAYOUT_EXP_REGISTRO, ID_LAYOUT_EXP, ORDEM) "
             "VALUES (201, 20, 1), (202, 20, 2)");
@@ -181,6 +197,69 @@ void TstEtiqueta::layoutAntigoDeDoisRegistros()
         "SELECT ID_REGISTRO_ABATE FROM ZAMPO_PEC.REGISTRO_ABATE WHERE NUMERO_BRINCO = 'ABC'"));
     tela.ImprimeEtiqueta();
     QCOMPARE(impresso(), esperado);
+}
+
+void TstEtiqueta::layoutAntigoPelaPortaDaImpressora_data()
+{
+    QTest::addColumn<QString>("porta");
+    QTest::addColumn<QString>("dispositivo"); // what the port's device is: a file there, or nothing
+    QTest::addColumn<QString>("erro");
+    QTest::newRow("a Windows device name reaches its device") << "LPT2"
+                                                              << "arquivo"
+                                                              << "";
+    QTest::newRow("PRN is the standard printer device") << "PRN"
+                                                        << "arquivo"
+                                                        << "";
+    QTest::newRow("a device that is not there is an error, never a new file")
+        << "LPT2"
+        << "ausente"
+        << "Problemas ao abrir conexão com a porta LPT2 da impressora !";
+    QTest::newRow("a default printer that cannot take the job")
+        << "TSPRN"
+        << ""
+        << "Problemas ao abrir conexão com a porta TSPRN da impressora !";
+}
+
+// An older layout leaves through the same printer-port output as every other
+// label: device names, the default printer and their errors alike.
+void TstEtiqueta::layoutAntigoPelaPortaDaImpressora()
+{
+    QFETCH(QString, porta);
+    QFETCH(QString, dispositivo);
+    QFETCH(QString, erro);
+    const QString caminho =
+        m_pasta.filePath(QStringLiteral("lp-%1").arg(QTest::currentDataTag()).replace(' ', '_'));
+    if (dispositivo == QLatin1String("arquivo")) {
+        QFile f(caminho);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const QString dispositivoDaPorta = porta == QLatin1String("PRN") ? QStringLiteral("LPT1") : porta;
+    const QByteArray variavel = QByteArrayLiteral("ZAMPO_DEVICE_") + dispositivoDaPorta.toLatin1();
+    testsupport::ScopedEnv device(variavel.constData(), caminho);
+    // No scheduler answers there.
+    testsupport::ScopedEnv cups("CUPS_SERVER", m_pasta.filePath(QStringLiteral("sem-cups.sock")));
+    sql("UPDATE ZAMPO_PEC.PARAMETROS SET ID_LAYOUT_ETQ_IDENTIFICA_ABATE = 13");
+    Tela &tela = abre();
+    tela.Parametros.portaImpressora = db::Value(porta);
+    tela.ultimaEtiqueta = true;
+    QString mensagem;
+    try {
+        tela.ImprimeEtiqueta();
+    } catch (const db::Error &e) {
+        mensagem = e.message();
+    }
+    QCOMPARE(mensagem, erro);
+    if (dispositivo == QLatin1String("arquivo")) {
+        QFile f(caminho);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().startsWith("FRIGOVALE           SEQ: 0030\r\n"));
+    } else {
+        QVERIFY(!QFileInfo::exists(caminho));
+    }
+    // Stamped as used however the output ended.
+    QCOMPARE(numero("SELECT COUNT(*) FROM ZAMPO_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = 13 "
+                    "AND DATA_UTILIZACAO IS NOT NULL"),
+             qint64(1));
 }
 
 QTEST_MAIN(TstEtiqueta)

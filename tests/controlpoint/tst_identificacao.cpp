@@ -40,6 +40,8 @@ private Q_SLOTS:
     void atalhosDestacadosAposALeitura();
     void jaLido_data();
     void jaLido();
+    void siglasDoLote_data();
+    void siglasDoLote();
     void numeroCurtoAmbiguoAvisaEPara();
     void proximoPassoPeloMetodo_data();
     void proximoPassoPeloMetodo();
@@ -70,11 +72,13 @@ private Q_SLOTS:
     void codigoDeBarrasManual();
     void digitacaoDoBrinco_data();
     void digitacaoDoBrinco();
+    void digitacaoDoCracha();
     void pesquisaIncrementalNaRaca();
     void leitorDeTeclado();
     void entradaRuimNaoQuebraNemGrava_data();
     void entradaRuimNaoQuebraNemGrava();
-
+    void leituraQueNaoSeGuardaERecusada_data();
+    void leituraQueNaoSeGuardaERecusada();
 };
 
 void TstIdentificacao::initTestCase()
@@ -219,6 +223,91 @@ void TstIdentificacao::jaLido()
     TF_PontoControleRastreabilidade1 &tela = abreComLote();
     le(lido);
     QCOMPARE(tela.lblMensagem->text(), mensagem);
+}
+
+void TstIdentificacao::siglasDoLote_data()
+{
+    QTest::addColumn<int>("linha");          // the lot's row in the lot search
+    QTest::addColumn<QString>("registrado"); // an ear-tag number already registered in the lot today
+    QTest::addColumn<QString>("lido");
+    QTest::addColumn<QString>("numeroBrinco");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<bool>("leuBrinco");
+    // The home-market lot 110 has no codes of its own: the defaults are its codes.
+    const int mercadoInterno = 4, china = 2;
+    QTest::newRow("home market: a second SB of the day") << mercadoInterno << "SB"
+                                                         << "SB"
+                                                         << "SB"
+                                                         << "Animal Sem Brinco!" << true;
+    QTest::newRow("home market: a second NR of the day") << mercadoInterno << "NR"
+                                                         << "NR"
+                                                         << "NR"
+                                                         << "Animal Não Rastreado!" << true;
+    QTest::newRow("home market: a second SB-EX of the day") << mercadoInterno << "SB-EX"
+                                                            << "SB-EX"
+                                                            << "SB-EX"
+                                                            << "Animal sem Brinco - Exportável!" << true;
+    QTest::newRow("home market: a number without DIA twice")
+        << mercadoInterno << kBrincoSemDia << kBrincoSemDia << kBrincoSemDia << "Brinco já foi lido" << false;
+    // China's own codes start like the sex code: they are ear-tag reads.
+    QTest::newRow("China: its SB code SC") << china << ""
+                                           << "SC"
+                                           << "SC"
+                                           << "Animal Sem Brinco!" << true;
+    QTest::newRow("China: SC a second time") << china << "SC"
+                                             << "SC"
+                                             << "SC"
+                                             << "Animal Sem Brinco!" << true;
+    QTest::newRow("China: its SB-EX code SC-EX") << china << ""
+                                                 << "SC-EX"
+                                                 << "SC-EX"
+                                                 << "Animal sem Brinco - Exportável!" << true;
+    QTest::newRow("China: SC-EX followed by a number, as the normaliser takes it")
+        << china << ""
+        << "SC-EX 0123"
+        << "SC-EX"
+        << "Animal sem Brinco - Exportável!" << true;
+    QTest::newRow("China: its NR code NC") << china << ""
+                                           << "NC"
+                                           << "NC"
+                                           << "Animal Não Rastreado!" << true;
+    QTest::newRow("China: the sex code stays a sex code") << china << ""
+                                                          << "S1"
+                                                          << ""
+                                                          << "É necessário LER O BRINCO antes !" << false;
+    QTest::newRow("China: the default SB is not one of its codes") << china << ""
+                                                                   << "SB"
+                                                                   << "SB"
+                                                                   << "D.I.A. Não Localizado!" << true;
+}
+
+// The special codes in force for the lot (its own, or the defaults when it has
+// none) stand for animals without a usable ear tag: they are read as ear tags
+// whatever they start with, and any number of times a day.
+void TstIdentificacao::siglasDoLote()
+{
+    QFETCH(int, linha);
+    QFETCH(QString, registrado);
+    QFETCH(QString, lido);
+    QFETCH(QString, numeroBrinco);
+    QFETCH(QString, mensagem);
+    QFETCH(bool, leuBrinco);
+    const int idLote = linha == 4 ? 40005 : 40003;
+    QCOMPARE(numero(QStringLiteral("SELECT NUMERO_LOTE FROM ZAMPO_PEC.LOTE_ABATE WHERE ID_LOTE_ABATE = %1")
+                        .arg(idLote)),
+             qint64(linha == 4 ? 110 : 105));
+    if (!registrado.isEmpty())
+        registra("NUMERO_BRINCO, ID_LOTE_ABATE", QStringLiteral("'%1', %2").arg(registrado).arg(idLote));
+    TF_PontoControleRastreabilidade1 &tela = abreComLote(linha);
+    QCOMPARE(tela.RegistroAbate.idLoteAbate.toInt64(), qint64(idLote));
+    le(lido);
+    QCOMPARE(tela.lblMensagem->text(), mensagem);
+    QCOMPARE(tela.operacaoTela.leuBrinco, leuBrinco);
+    QCOMPARE(tela.RegistroAbate.numeroBrinco.toText(), numeroBrinco);
+    // The sex code runs the sex step, which refuses it before an ear tag.
+    QCOMPARE(tela.atalhoAcionado(), leuBrinco                     ? atalho::F4
+                                    : lido == QLatin1String("S1") ? atalho::F5
+                                                                  : atalho::F2);
 }
 
 void TstIdentificacao::numeroCurtoAmbiguoAvisaEPara()
@@ -631,10 +720,23 @@ void TstIdentificacao::digitacaoDoBrinco_data()
     QTest::addColumn<QString>("digitado");
     QTest::addColumn<QString>("mensagem");
     QTest::addColumn<bool>("leuBrinco");
-    QTest::newRow("a number") << kBrincoOk << "Brinco OK" << true;
-    QTest::newRow("a letter in it") << "01055A" << "NÚMERO DO BRINCO INVÁLIDO!" << false;
+    QTest::addColumn<int>("apagados");      // Backspaces after a refused number...
+    QTest::addColumn<QString>("corrigido"); // ...then these digits and Enter again
+    QTest::addColumn<QString>("mensagemCorrigida");
+    QTest::newRow("a number") << kBrincoOk << "Brinco OK" << true << 0 << ""
+                              << "";
+    QTest::newRow("a letter in it") << "01055A"
+                                    << "NÚMERO DO BRINCO INVÁLIDO!" << false << 0 << ""
+                                    << "";
     QTest::newRow("SB typed") << "SB"
-                              << "Animal Sem Brinco!" << true;
+                              << "Animal Sem Brinco!" << true << 0 << ""
+                              << "";
+    QTest::newRow("a letter corrected, then Enter again")
+        << "01055A"
+        << "NÚMERO DO BRINCO INVÁLIDO!" << false << 1 << kBrincoOk.mid(5) << "Brinco OK";
+    QTest::newRow("Enter on the empty field, then the number")
+        << ""
+        << "NÚMERO DO BRINCO INVÁLIDO!" << false << 0 << kBrincoOk << "Brinco OK";
 }
 
 void TstIdentificacao::digitacaoDoBrinco()
@@ -642,20 +744,62 @@ void TstIdentificacao::digitacaoDoBrinco()
     QFETCH(QString, digitado);
     QFETCH(QString, mensagem);
     QFETCH(bool, leuBrinco);
+    QFETCH(int, apagados);
+    QFETCH(QString, corrigido);
+    QFETCH(QString, mensagemCorrigida);
     TF_PontoControleRastreabilidade1 &tela = abreComLote();
     ativa(tela);
     tecla(Qt::Key_F2);
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tela.edtBrinco));
     QVERIFY(!tela.keyPreview());
     QTest::keyClicks(tela.edtBrinco, digitado);
-    QCOMPARE(tela.operacaoTela.brincoManual, 1);
     QTest::keyClick(tela.edtBrinco, Qt::Key_Return);
     QCOMPARE(tela.lblMensagem->text(), mensagem);
     QCOMPARE(tela.operacaoTela.leuBrinco, leuBrinco);
-    QVERIFY(tela.keyPreview());
-    QCOMPARE(tela.operacaoTela.brincoManual, 1);
+    QCOMPARE(tela.operacaoTela.brincoManual, digitado.isEmpty() ? 0 : 1);
     // Enter checks the number without moving to another step.
     QCOMPARE(tela.atalhoAcionado(), leuBrinco ? atalho::F4 : atalho::F2);
+    // An accepted number leaves the field; a refused one keeps it, waiting for
+    // the correction, and the field's own Enter stays in charge.
+    QCOMPARE(QApplication::focusWidget() == tela.edtBrinco, !leuBrinco);
+    QCOMPARE(tela.keyPreview(), leuBrinco);
+    if (corrigido.isEmpty())
+        return;
+
+    for (int i = 0; i < apagados; ++i)
+        QTest::keyClick(tela.edtBrinco, Qt::Key_Backspace);
+    QTest::keyClicks(tela.edtBrinco, corrigido);
+    QTest::keyClick(tela.edtBrinco, Qt::Key_Return);
+    QCOMPARE(tela.lblMensagem->text(), mensagemCorrigida);
+    QVERIFY(tela.operacaoTela.leuBrinco);
+    QCOMPARE(tela.RegistroAbate.numeroBrinco.toText(), kBrincoOk);
+    QCOMPARE(tela.operacaoTela.brincoManual, 1);
+    QCOMPARE(tela.atalhoAcionado(), atalho::F4);
+    QVERIFY(tela.keyPreview());
+}
+
+// The badge typed in its field: Enter on the empty field is refused, and the
+// badge typed after it is checked by the next Enter.
+void TstIdentificacao::digitacaoDoCracha()
+{
+    TF_PontoControleRastreabilidade1 &tela = abreComLote();
+    ativa(tela);
+    le(kBrincoOk);
+    tecla(Qt::Key_F4);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tela.edtCracha));
+    QVERIFY(tela.edtCracha->text().isEmpty());
+    QTest::keyClick(tela.edtCracha, Qt::Key_Return);
+    QCOMPARE(tela.lblMensagem->text(), QStringLiteral("NÚMERO DO CRACHÁ INVÁLIDO!"));
+    QVERIFY(!tela.operacaoTela.leuCracha);
+    QCOMPARE(tela.atalhoAcionado(), atalho::F4);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tela.edtCracha));
+
+    QTest::keyClicks(tela.edtCracha, QStringLiteral("4321"));
+    QTest::keyClick(tela.edtCracha, Qt::Key_Return);
+    QVERIFY(tela.operacaoTela.leuCracha);
+    QCOMPARE(tela.RegistroAbate.numeroCracha.toText(), QStringLiteral("4321"));
+    QCOMPARE(tela.atalhoAcionado(), atalho::F5);
+    QVERIFY(tela.btnConfirma->isEnabled());
 }
 
 void TstIdentificacao::pesquisaIncrementalNaRaca()
@@ -720,6 +864,85 @@ void TstIdentificacao::entradaRuimNaoQuebraNemGrava()
     le(codigo);
     QCOMPARE(numero("SELECT COUNT(*) FROM ZAMPO_PEC.REGISTRO_ABATE"), antes);
     QVERIFY(tela.isVisible());
+}
+
+void TstIdentificacao::leituraQueNaoSeGuardaERecusada_data()
+{
+    QTest::addColumn<QString>("campo"); // brinco, cracha or rfid
+    QTest::addColumn<QString>("lido");
+    QTest::addColumn<QString>("mensagem"); // empty: the read is taken as it is
+    const QString brincoInvalido = QStringLiteral("NÚMERO DO BRINCO INVÁLIDO!");
+    const QString crachaInvalido = QStringLiteral("NÚMERO DO CRACHÁ INVÁLIDO!");
+    const auto dentro = [](const QString &texto, QChar c) -> QString {
+        return texto.left(8) + c + texto.mid(8);
+    };
+    QTest::newRow("ear tag of 10,000 characters")
+        << "brinco" << QString(10000, QLatin1Char('1')) << brincoInvalido;
+    QTest::newRow("two ear tags a lost line end merged")
+        << "brinco" << kBrincoOk + kBrincoOk << brincoInvalido;
+    QTest::newRow("NUL after a real ear tag")
+        << "brinco" << kBrincoOk + QChar(0) + QStringLiteral("77") << brincoInvalido;
+    QTest::newRow("right-to-left override") << "brinco" << QChar(0x202E) + kBrincoOk << brincoInvalido;
+    QTest::newRow("escape inside") << "brinco" << dentro(kBrincoOk, QChar(0x1b)) << brincoInvalido;
+    QTest::newRow("line break inside") << "brinco" << dentro(kBrincoOk, QLatin1Char('\n')) << brincoInvalido;
+    QTest::newRow("zero-width space inside")
+        << "brinco" << dentro(kBrincoOk, QChar(0x200b)) << brincoInvalido;
+    QTest::newRow("ear tag as wide as its column") << "brinco" << QString(30, QLatin1Char('7')) << "";
+    QTest::newRow("14-character number") << "brinco"
+                                         << "01234567890123"
+                                         << "";
+    QTest::newRow("badge of 31 characters") << "cracha" << QString(31, QLatin1Char('4')) << crachaInvalido;
+    QTest::newRow("badge with a NUL")
+        << "cracha" << QStringLiteral("43") + QChar(0) + QStringLiteral("21") << crachaInvalido;
+    QTest::newRow("badge with a direction override")
+        << "cracha" << QChar(0x202E) + QStringLiteral("4321") << crachaInvalido;
+    QTest::newRow("badge as read") << "cracha" << QStringLiteral("Crachá nº 4321-B") << "";
+    QTest::newRow("RFID with a control character inside")
+        << "rfid" << QStringLiteral("98200") + QChar(0x1b) + QStringLiteral("0123456789")
+        << QStringLiteral("IDENTIFICADOR RFID INVÁLIDO!");
+    QTest::newRow("RFID as read") << "rfid"
+                                  << "982000123456789"
+                                  << "";
+}
+
+// A read longer than its column, or holding a control or format character, is
+// refused at the read and never reaches a registration; every other form is
+// taken as it is.
+void TstIdentificacao::leituraQueNaoSeGuardaERecusada()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, lido);
+    QFETCH(QString, mensagem);
+    TF_PontoControleRastreabilidade1 &tela = abreComLote();
+    const qint64 antes = numero("SELECT COUNT(*) FROM ZAMPO_PEC.REGISTRO_ABATE");
+    controlpoint::TRegistroAbate &r = tela.RegistroAbate;
+    if (campo == QLatin1String("brinco")) {
+        le(lido);
+    } else {
+        le(kBrincoOk);
+        QVERIFY(tela.operacaoTela.leuBrinco);
+        if (campo == QLatin1String("cracha"))
+            le(lido);
+        else
+            tela.ComDataPacketRFIDPacket(lido);
+    }
+    const bool aceito = mensagem.isEmpty();
+    if (!aceito) {
+        QCOMPARE(tela.lblMensagem->text(), mensagem);
+        QVERIFY(!tela.lblMensagem->property("vermelho").toBool());
+    }
+    if (campo == QLatin1String("brinco")) {
+        QCOMPARE(tela.operacaoTela.leuBrinco, aceito);
+        QCOMPARE(r.numeroBrinco.toText(), aceito ? lido : QString());
+    } else if (campo == QLatin1String("cracha")) {
+        QCOMPARE(tela.operacaoTela.leuCracha, aceito);
+        QCOMPARE(r.numeroCracha.toText(), aceito ? lido : QString());
+    } else {
+        QCOMPARE(r.tagRFID.toText(), aceito ? lido : QString());
+    }
+    le(QStringLiteral("900000"));
+    if (!aceito)
+        QCOMPARE(numero("SELECT COUNT(*) FROM ZAMPO_PEC.REGISTRO_ABATE"), antes);
 }
 
 QTEST_MAIN(TstIdentificacao)

@@ -273,8 +273,9 @@ void TstLotes::loteDeDuasOrdens_data()
     QTest::addColumn<int>("diasSegundaOrdem"); // slaughter date of the second order, from the date
     QTest::addColumn<int>("esperada");         // first animal of the second lot
 
-    // Each order of the date holding the lot places its whole head count (20 + 10) again.
-    QTest::newRow("second order of the date") << 0 << 61;
+    // The first lot holds 20 + 10 head whatever the date of its second order:
+    // counted once, by the lot.
+    QTest::newRow("second order of the date") << 0 << 31;
     QTest::newRow("second order of another date") << 1 << 31;
 }
 
@@ -289,9 +290,23 @@ void TstLotes::loteDeDuasOrdens()
     escala.reforco(lote1, 10, kDataAbate.addDays(diasSegundaOrdem));
     const qint64 lote2 = escala.lote({2, 20});
     QCOMPARE(porBloco(*c, Value(lote2)), Value(esperada));
-    // A lot under way goes on from its own highest sequence.
+
+    // The schedule's pick agrees: with the first lot's 30 registered, the next
+    // sequence lies in the second lot's block, which starts where its numbering does.
+    escala.registra(lote1, 1, 30);
+    std::optional<DadosLote> escolhido =
+        controlpoint::loteAutomaticoEscala(*c, kEmpresa, kDataAbate, kEmpresa);
+    QVERIFY(escolhido);
+    QCOMPARE(escolhido->ID_LOTE_ABATE, Value(lote2));
+    QCOMPARE(escolhido->QUANTIDADE_CABECAS, Value(20));
+    QCOMPARE(porBloco(*c, Value(lote2)), Value(esperada));
+
+    // A lot under way goes on from its own highest sequence, and the pick follows it.
     escala.registra(lote2, esperada, 3);
     QCOMPARE(porBloco(*c, Value(lote2)), Value(esperada + 3));
+    escolhido = controlpoint::loteAutomaticoEscala(*c, kEmpresa, kDataAbate, kEmpresa);
+    QVERIFY(escolhido);
+    QCOMPARE(escolhido->ID_LOTE_ABATE, Value(lote2));
 }
 
 void TstLotes::modoDeNumeracao_data()

@@ -44,7 +44,7 @@ const std::map<QString, Chamada> &chamadas()
         {QStringLiteral("diaJaRegistrado"),
          [](db::Connection &c) { diaJaRegistrado(c, kIdDia, kDataAbate); }},
         {QStringLiteral("brincoJaRegistrado"),
-         [](db::Connection &c) { brincoJaRegistrado(c, kNumeroDia, kDataAbate, kLote); }},
+         [](db::Connection &c) { brincoJaRegistrado(c, kNumeroDia, kDataAbate, kLote, {}); }},
         {QStringLiteral("crachaJaLido"),
          [](db::Connection &c) { crachaJaLido(c, QStringLiteral("0521"), kDataAbate); }},
         {QStringLiteral("rfidJaLidoNoLote"),

@@ -1,7 +1,8 @@
 // One workstation confirming animals as fast as it can, through the control
 // point screen's own confirmation: zampo_carga FOLDER COUNT NAME. The screen is
 // never shown; its records are filled as the readers and keys would fill them,
-// for an untraced animal of lot 40006 with two disqualification reasons.
+// for an untraced animal of lot 40006 with two disqualification reasons, and
+// reported to EcoTrace when the plant has the integration.
 // Prints "ok N slowest-ms" or the first failure, and exits 0 when every
 // confirmation was confirmed.
 
@@ -31,6 +32,9 @@ int main(int argc, char **argv)
     global.DBXConnection.open();
     controlpoint::TF_PontoControleRastreabilidade1 tela(global);
     tela.FormShow();
+    // The lot number the screen would show: the EcoTrace correlation, when the
+    // plant has it, reports it.
+    tela.lblDescricaoLote->setText(QStringLiteral("6"));
     qint64 maisLenta = 0;
     for (int i = 0; i < total; ++i) {
         controlpoint::TRegistroAbate &r = tela.RegistroAbate;

@@ -186,6 +186,10 @@ void TstPostgresDialect::statements_data()
     QTest::newRow("quoted names in capitals are the plain names")
         << "SELECT RPAD(\"NUMERO_BRINCO\", 10) X1, 'A \"B\"' \"Data\" FROM ZAMPO_PEC.REGISTRO_ABATE"
         << "SELECT RPAD(\"numero_brinco\", 10) X1, 'A \"B\"' \"Data\" FROM ZAMPO_PEC.REGISTRO_ABATE";
+    QTest::newRow("a parameter tested only for null is sent as text")
+        << "SELECT 1 FROM T WHERE (:CRACHA IS NULL OR CRACHA = :CRACHA) AND :B\n is NOT null AND :C ISNULL"
+        << "SELECT 1 FROM T WHERE (CAST(? AS TEXT) IS NULL OR CRACHA = ?) AND CAST(? AS TEXT)\n is NOT null "
+           "AND ? ISNULL";
     QTest::newRow("oracle column types")
         << "CREATE TABLE ZAMPO.T (A NUMBER(8), B VARCHAR2(3), C DATE)"
         << "CREATE TABLE ZAMPO.T (A numeric(8), B varchar(3), C timestamp(0))";

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,6 +27,7 @@ private Q_SLOTS:
     void company();
     void badDatabaseLeavesConnectionClosed_data();
     void badDatabaseLeavesConnectionClosed();
+    void emptyCatalogueIsSaid();
     void saveLog_data();
     void saveLog();
     void saveLogAppendsToTheDaysFile();
@@ -190,6 +193,35 @@ void TstSession::badDatabaseLeavesConnectionClosed()
         QVERIFY(!QFileInfo::exists(folder));
     if (kind == "partial")
         QVERIFY(!QFileInfo::exists(folder + "/ZAMPO_PEC.sqlite"));
+}
+
+// A database whose catalogue has no row is refused with a message that says
+// so, not one that ends in ": " and nothing after.
+void TstSession::emptyCatalogueIsSaid()
+{
+    testsupport::TestDatabase database;
+    if (testsupport::TestDatabase::onServer()) {
+        database.execOnServer("DELETE FROM zampo.zampo_catalogo");
+    } else {
+        {
+            QSqlDatabase direct = QSqlDatabase::addDatabase("QSQLITE", "catalogo");
+            direct.setDatabaseName(database.folder() + "/zampo.sqlite");
+            QVERIFY(direct.open());
+            QSqlQuery q(direct);
+            QVERIFY(q.exec("DELETE FROM ZAMPO_CATALOGO"));
+        }
+        QSqlDatabase::removeDatabase("catalogo");
+    }
+    db::Connection c;
+    c.setDatabase(database.folder());
+    try {
+        c.open();
+        QFAIL("a database without its catalogue row was opened");
+    } catch (const db::DatabaseError &e) {
+        QVERIFY2(!e.message().trimmed().endsWith(QLatin1Char(':')), qPrintable(e.message()));
+        QVERIFY2(e.message().contains("catálogo") && e.message().contains("vazio"), qPrintable(e.message()));
+    }
+    QVERIFY(!c.isOpen());
 }
 
 void TstSession::saveLog_data()

@@ -8,6 +8,7 @@ AmbienteDispositivos::AmbienteDispositivos()
 {
     QDir().mkpath(tempDir());
     defineAmbiente("TMPDIR", tempDir().toLocal8Bit());
+    defineAmbiente("XDG_STATE_HOME", estadoDir().toLocal8Bit());
     for (int n = 1; n <= 4; ++n)
         apontaCom(n, m_dir.path() + QStringLiteral("/sem-dispositivo-com%1").arg(n));
     m_exibeAnterior = devices::setExibeAdvertencia([this](const QString &m) { avisos << m; });

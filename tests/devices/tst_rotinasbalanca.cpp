@@ -3,6 +3,7 @@
 
 #include "AmbienteDispositivos.h"
 #include "TestDatabase.h"
+#include "TestSupport.h"
 #include "db/Error.h"
 #include "db/Query.h"
 #include "devices/PseudoTerminal.h"
@@ -13,6 +14,9 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace devices;
 using db::Value;
@@ -40,6 +44,13 @@ void insereParametros(db::Connection &c, const QMap<QString, Value> &colunas, qi
     for (auto it = colunas.constBegin(); it != colunas.constEnd(); ++it)
         q.bind(it.key(), it.value());
     q.exec();
+}
+
+// The permission bits of a file or folder (0700 for the owner's alone).
+int modo(const QString &path)
+{
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 QByteArray leArquivo(const QString &path)
@@ -98,6 +109,8 @@ private Q_SLOTS:
 
     // The working folder, the device test, the settings file.
     void diretorioTemporarioCriadoNaPastaDoUsuario();
+    void diretorioTemporarioSoDestaConta_data();
+    void diretorioTemporarioSoDestaConta();
     void portaComunicacaoExiste();
     void gravaConfiguracaoPorta();
     void fechaPortaLeitorGravaPortIniEFecha();
@@ -347,11 +360,83 @@ void TstRotinasBalanca::colunaAusenteFalhaComErroDoBanco()
 
 void TstRotinasBalanca::diretorioTemporarioCriadoNaPastaDoUsuario()
 {
-    const QString esperado = m_ambiente->tempDir() + "TERVALIA/";
+    // In the account's state folder, made private: only this account reads or
+    // writes the readers' settings.
+    const QString esperado = m_ambiente->estadoDir() + "TERVALIA/";
     QVERIFY(!QFileInfo::exists(esperado));
     QCOMPARE(DiretorioTemporario(), esperado);
     QVERIFY(QFileInfo(esperado).isDir());
+    QCOMPARE(modo(esperado), 0700);
+    QCOMPARE(modo(m_ambiente->estadoDir()), 0700); // a state folder it had to make, too
     QCOMPARE(DiretorioTemporario(), esperado); // already there
+    QVERIFY(
+        !QFileInfo::exists(m_ambiente->tempDir() + "TERVALIA")); // the shared temporary folder is not used
+
+    // Without XDG_STATE_HOME: the state folder in the account's home.
+    const QString casa = m_ambiente->tempDir() + "casa";
+    QDir().mkpath(casa);
+    testsupport::ScopedEnv home("HOME", casa);
+    testsupport::ScopedEnv semEstado("XDG_STATE_HOME", QString());
+    QCOMPARE(DiretorioTemporario(), casa + "/.local/state/TERVALIA/");
+}
+
+void TstRotinasBalanca::diretorioTemporarioSoDestaConta_data()
+{
+    QTest::addColumn<QString>("preparo");
+    QTest::addColumn<bool>("aceita");
+    QTest::newRow("a folder of this account open to all is narrowed to it") << "aberta" << true;
+    QTest::newRow("a symbolic link planted in its place is refused") << "link" << false;
+    QTest::newRow("a folder of another account is refused") << "alheia" << false;
+    QTest::newRow("a file in its place is refused") << "arquivo" << false;
+}
+
+// What someone else left where the working folder goes is never followed: the
+// settings are then neither read from it nor written to it.
+void TstRotinasBalanca::diretorioTemporarioSoDestaConta()
+{
+    QFETCH(QString, preparo);
+    QFETCH(bool, aceita);
+    const QString pasta = m_ambiente->estadoDir() + "TERVALIA";
+    const QString plantada = m_ambiente->tempDir() + "plantada";
+    QDir().mkpath(m_ambiente->estadoDir());
+    QDir().mkpath(plantada);
+    QFile ini(plantada + "/PORT.INI");
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[ComPort]\nPort=COM4\n");
+    ini.close();
+    if (preparo == QLatin1String("aberta")) {
+        QDir().mkpath(pasta);
+        QVERIFY(::chmod(QFile::encodeName(pasta).constData(), 0777) == 0);
+    } else if (preparo == QLatin1String("link")) {
+        QVERIFY(QFile::link(plantada, pasta));
+    } else if (preparo == QLatin1String("alheia")) {
+        QDir().mkpath(pasta);
+        if (::chown(QFile::encodeName(pasta).constData(), 65534, 65534) != 0)
+            QSKIP("this account cannot give a folder to another account");
+    } else {
+        QFile arquivo(pasta);
+        QVERIFY(arquivo.open(QIODevice::WriteOnly));
+    }
+
+    const QString pastaLida = DiretorioTemporario();
+    SerialPort porta(QStringLiteral("ComPort"));
+    porta.setPort("COM2");
+    GravaConfiguracaoPorta(&porta, QString(), "PORT.INI");
+    if (aceita) {
+        QCOMPARE(pastaLida, pasta + "/");
+        QCOMPARE(modo(pasta), 0700);
+        QVERIFY(leArquivo(pasta + "/PORT.INI").startsWith("[ComPort]\nPort=COM2\n"));
+    } else {
+        QCOMPARE(pastaLida, QString());
+        QCOMPARE(leArquivo(plantada + "/PORT.INI"), QByteArray("[ComPort]\nPort=COM4\n"));
+        // Nothing lands in the current folder instead (that PORT.INI is the printer's).
+        QVERIFY(!QFileInfo::exists(QDir::current().filePath("PORT.INI")));
+        // A workstation without parameters does not take the planted port.
+        PacketFramer pacote;
+        SerialPort leitor(QStringLiteral("ComPort"));
+        QVERIFY(!AbrePortaLeitor(&leitor, &pacote, TParametrizacaoPeriferico{}));
+        QVERIFY(leitor.port() != QLatin1String("COM4"));
+    }
 }
 
 void TstRotinasBalanca::portaComunicacaoExiste()
@@ -391,7 +476,7 @@ void TstRotinasBalanca::gravaConfiguracaoPorta()
     porta.setPort("COM2");
 
     GravaConfiguracaoPorta(&porta, " ", "PORT.INI"); // a blank folder is the working folder
-    QVERIFY(leArquivo(m_ambiente->tempDir() + "TERVALIA/PORT.INI").startsWith("[ComPort]\nPort=COM2\n"));
+    QVERIFY(leArquivo(m_ambiente->estadoDir() + "TERVALIA/PORT.INI").startsWith("[ComPort]\nPort=COM2\n"));
 
     const QString pasta = m_ambiente->tempDir() + "outra";
     QDir().mkpath(pasta);
@@ -600,7 +685,7 @@ void TstRotinasBalanca::dispositivoDesconhecidoAvisa()
     QVERIFY(!AbrePortaLeitor2(nullptr, &pacote, p));
     const QString aviso = "Dispositivo desconhecido.\rEntre em contato com o suporte técnico!";
     QCOMPARE(m_ambiente->avisos, (QStringList{aviso, aviso}));
-    QVERIFY(QFileInfo(m_ambiente->tempDir() + "TERVALIA").isDir()); // the working folder was taken first
+    QVERIFY(QFileInfo(m_ambiente->estadoDir() + "TERVALIA").isDir()); // the working folder was taken first
 }
 
 void TstRotinasBalanca::falhaNoPassoGuardado()

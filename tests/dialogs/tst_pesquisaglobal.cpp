@@ -63,6 +63,8 @@ private Q_SLOTS:
     void janela();
     void pesquisa_data();
     void pesquisa();
+    void pesquisaIdentica_data();
+    void pesquisaIdentica();
     void umaLinhaFechaComOk_data();
     void umaLinhaFechaComOk();
     void duasPesquisas();
@@ -364,6 +366,77 @@ void TstPesquisaGlobal::pesquisa()
     QVERIFY(m_people->statements.first().contains(QLatin1Char('?')));
     if (parametro.size() > 2)
         QVERIFY(!m_people->statements.first().contains(parametro));
+}
+
+void TstPesquisaGlobal::pesquisaIdentica_data()
+{
+    QTest::addColumn<QString>("operador");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("padrao"); // the LIKE pattern the search means (the server's)
+    QTest::addColumn<QString>("glob");   // the same as the embedded database's GLOB pattern
+    QTest::addColumn<QStringList>("codigos");
+
+    // Ana Silva, João da Silva, SILVANA Souza, silvia lima: only the case typed.
+    QTest::newRow("Contendo: Silva") << "Contendo"
+                                     << "Silva"
+                                     << "%Silva%"
+                                     << "*Silva*" << QStringList{"1", "2"};
+    QTest::newRow("Iniciado: sil") << "Iniciado"
+                                   << "sil"
+                                   << "sil%"
+                                   << "sil*" << QStringList{"7"};
+    QTest::newRow("Iniciado: SIL") << "Iniciado"
+                                   << "SIL"
+                                   << "SIL%"
+                                   << "SIL*" << QStringList{"3"};
+    QTest::newRow("Finalizado: Silva") << "Finalizado"
+                                       << "Silva"
+                                       << "%Silva"
+                                       << "*Silva" << QStringList{"1", "2"};
+    QTest::newRow("_ stands for one character") << "Contendo"
+                                                << "S_lva"
+                                                << "%S_lva%"
+                                                << "*S?lva*" << QStringList{"1", "2"};
+    QTest::newRow("a quote") << "Contendo"
+                             << "O'B"
+                             << "%O'B%"
+                             << "*O'B*" << QStringList{"5"};
+    QTest::newRow("the wildcards of GLOB are plain characters") << "Contendo"
+                                                                << "[*?"
+                                                                << "%[*?%"
+                                                                << "*[[][*][?]*" << QStringList{};
+}
+
+// "Idêntico" compares the column with the value as typed: a LIKE search then
+// matches the letters' case exactly, on every database.
+void TstPesquisaGlobal::pesquisaIdentica()
+{
+    QFETCH(QString, operador);
+    QFETCH(QString, valor);
+    QFETCH(QString, padrao);
+    QFETCH(QString, glob);
+    QFETCH(QStringList, codigos);
+
+    TF_PesquisaGlobal7 &d = *m_dialog;
+    QStringList lines;
+    std::optional<QString> bound;
+    QStringList found;
+    whenModal([&](QWidget *) {
+        fillSearch(d, QStringLiteral("RadioIdentico"), operador, QStringLiteral("NOME"), valor);
+        d.B_Localiza->click();
+        lines = d.linhasSql();
+        bound = d.valorParametro();
+        found = codes(d);
+        d.B_Cancela->click();
+    });
+    d.Open(kSql, 1, 2, 3, pgStyle::pgWordSearch);
+    QCOMPARE(found, codigos);
+    // The column alone, the value bound, never pasted; the embedded database,
+    // whose LIKE ignores case, compares with GLOB.
+    const bool servidor = testsupport::TestDatabase::onServer();
+    QCOMPARE(lines.value(5), servidor ? QStringLiteral("WHERE \"NOME\" LIKE :param")
+                                      : QStringLiteral("WHERE \"NOME\" GLOB :param"));
+    QCOMPARE(bound, std::optional<QString>(servidor ? padrao : glob));
 }
 
 void TstPesquisaGlobal::umaLinhaFechaComOk_data()

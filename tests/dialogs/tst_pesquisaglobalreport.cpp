@@ -70,6 +70,7 @@ private Q_SLOTS:
     void selecaoSimples_data();
     void selecaoSimples();
     void pesquisa();
+    void pesquisaIdentica();
     void filtroAtivo_data();
     void filtroAtivo();
     void coresDasLinhas();
@@ -273,6 +274,26 @@ void TstPesquisaGlobalReport::pesquisa()
     QCOMPARE(bound, std::optional<QString>(QStringLiteral("%SILVA%")));
     QCOMPARE(found, (QStringList{"1", "3"}));
     QCOMPARE(result, Optional(QStringList{"5"}));
+}
+
+void TstPesquisaGlobalReport::pesquisaIdentica()
+{
+    // "Idêntico" keeps the letters' case: of the active rows only Ana Silva holds
+    // "Silva" as typed (not SILVANA Souza, not silvia lima), and one row chooses.
+    TF_PesquisaGlobal7Report &d = *m_dialog;
+    d.parametrosPesquisa.Sql = kComSituacao;
+    QStringList found;
+    whenModal([&](QWidget *) {
+        d.RadioIdentico->setChecked(true);
+        QTest::keyClicks(d.Word_Search, QStringLiteral("Silva"));
+        d.B_Localiza->click();
+        if (d.isVisible()) {
+            found = codes(d);
+            d.B_Cancela->click();
+        }
+    });
+    QCOMPARE(d.Open(), Optional(QStringList{"1"}));
+    QCOMPARE(found, QStringList{});
 }
 
 void TstPesquisaGlobalReport::filtroAtivo_data()

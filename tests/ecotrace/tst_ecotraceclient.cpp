@@ -9,6 +9,7 @@
 #include "db/Error.h"
 #include "ecotrace/TFMXEcoTrace.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTest>
@@ -64,6 +65,8 @@ private Q_SLOTS:
     void falhasDeAutenticacao();
     void servicoForaDoAr();
     void tempoEsgotadoInterrompeATentativa();
+    void prazoDaTentativa_data();
+    void prazoDaTentativa();
     void senhaNuncaSai_data();
     void senhaNuncaSai();
     void recursoAusenteNaoEnvia();
@@ -310,11 +313,14 @@ void TstEcoTraceClient::falhasDeAutenticacao_data()
         << FakeEcoTrace::json(R"({"code":9})", 401) << R"(Autenticação falhou: {"code":9})";
     QTest::newRow("texto") << FakeEcoTrace::text("Não autorizado", 401)
                            << "Autenticação falhou: Não autorizado";
+    // An answer the client cannot read is said in the system's words, the JSON
+    // layer's explanation after them, without its own codes.
     QTest::newRow("sucesso sem JSON")
-        << FakeEcoTrace::text("bem-vindo", 200) << "[json.exception.parse_error*";
-    QTest::newRow("sucesso sem token")
-        << FakeEcoTrace::json(R"({"tok":"x"})") << "[json.exception.out_of_range.403] key 'token' not found";
-    QTest::newRow("sucesso em array") << FakeEcoTrace::json(R"(["token"])") << "[json.exception.type_error*";
+        << FakeEcoTrace::text("bem-vindo", 200) << "Resposta inválida do serviço EcoTrace (parse error*";
+    QTest::newRow("sucesso sem token") << FakeEcoTrace::json(R"({"tok":"x"})")
+                                       << "Resposta inválida do serviço EcoTrace (key 'token' not found)";
+    QTest::newRow("sucesso em array")
+        << FakeEcoTrace::json(R"(["token"])") << "Resposta inválida do serviço EcoTrace (*";
 }
 
 void TstEcoTraceClient::falhasDeAutenticacao()
@@ -357,8 +363,56 @@ void TstEcoTraceClient::tempoEsgotadoInterrompeATentativa()
         kCaminhoCorrelacionamento,
         FakeEcoTrace::delayed(3000, FakeEcoTrace::json(R"({"msg":"tarde","success":true})")));
     const QString erro = correlaciona();
-    QVERIFY2(erro.startsWith(QLatin1String("Read timed out")), qPrintable(erro));
+    QVERIFY2(erro.startsWith(QLatin1String("Tempo esgotado")), qPrintable(erro));
     QCOMPARE(m_servico->requests(kCaminhoCorrelacionamento).size(), 3);
+    QCOMPARE(linhasLog(*m_c).size(), 3);
+}
+
+void TstEcoTraceClient::prazoDaTentativa_data()
+{
+    QTest::addColumn<QString>("caminho");
+    QTest::addColumn<FakeEcoTrace::Answer>("resposta");
+    QTest::addColumn<bool>("aceito");
+    const QString autenticacao = QLatin1String(FakeEcoTrace::kAuthPath);
+    // A byte every 300 ms: every read's own time-out is met, the answer would
+    // take seconds.
+    QTest::newRow("correlation trickling a success")
+        << kCaminhoCorrelacionamento
+        << FakeEcoTrace::dripping(300, FakeEcoTrace::json(R"({"msg":"OK","success":true})")) << false;
+    QTest::newRow("correlation trickling an error")
+        << kCaminhoCorrelacionamento
+        << FakeEcoTrace::dripping(300, FakeEcoTrace::json(R"({"error":"indisponível"})", 500)) << false;
+    QTest::newRow("authentication trickling its token")
+        << autenticacao << FakeEcoTrace::dripping(300, FakeEcoTrace::token()) << false;
+    QTest::newRow("correlation never answering")
+        << kCaminhoCorrelacionamento
+        << FakeEcoTrace::delayed(600000, FakeEcoTrace::json(R"({"msg":"OK","success":true})")) << false;
+    QTest::newRow("correlation answering within the deadline")
+        << kCaminhoCorrelacionamento
+        << FakeEcoTrace::delayed(600, FakeEcoTrace::json(R"({"msg":"OK","success":true})")) << true;
+}
+
+// Each attempt, its authentication and its request together, ends by its
+// deadline whatever the service does; three attempts are made and logged.
+void TstEcoTraceClient::prazoDaTentativa()
+{
+    QFETCH(QString, caminho);
+    QFETCH(FakeEcoTrace::Answer, resposta);
+    QFETCH(bool, aceito);
+    m_servico->setAnswer(caminho, resposta);
+    QElapsedTimer relogio;
+    relogio.start();
+    bool resultado = false;
+    const QString erro = correlaciona(&resultado);
+    qInfo("correlation ended after %lld ms", relogio.elapsed());
+    if (aceito) {
+        QCOMPARE(erro, QString());
+        QVERIFY(resultado);
+        QCOMPARE(linhasLog(*m_c).size(), 1);
+        return;
+    }
+    QVERIFY2(erro.contains(QLatin1String("Tempo esgotado")), qPrintable(erro));
+    QCOMPARE(m_servico->requests(caminho).size(), 3);
     QCOMPARE(linhasLog(*m_c).size(), 3);
 }
 

@@ -249,7 +249,8 @@ void TstEcoTraceOperacoes::codigoDeBarrasRecusado()
     QCOMPARE(log.size(), 3);
     QCOMPARE(log.at(0).situacao, QStringLiteral("Falha na Execução"));
     QCOMPARE(log.at(0).identificador, QStringLiteral("Sequência: 12 Banda: 2 Lote: 7"));
-    QVERIFY(log.at(0).mensagemRetorno.startsWith(QLatin1String("[json.exception")));
+    QVERIFY2(log.at(0).mensagemRetorno.startsWith(QStringLiteral("Resposta inválida do serviço EcoTrace (")),
+             qPrintable(log.at(0).mensagemRetorno));
 }
 
 void TstEcoTraceOperacoes::codigoDeBarrasSemRecurso()

@@ -51,6 +51,7 @@ private Q_SLOTS:
     void erroDoComandoPassaEMarcaUso();
     void erroDaPortaGuardaEtiquetasAnteriores();
     void resolucaoDesconhecidaNaoAbrePorta();
+    void imprimeEtiquetaLayoutCompletaParametros_data();
     void imprimeEtiquetaLayoutCompletaParametros();
     void etiquetaDaPlantaDemo_data();
     void etiquetaDaPlantaDemo();
@@ -448,13 +449,27 @@ void TstEtiquetaZPL::resolucaoDesconhecidaNaoAbrePorta()
     QVERIFY(!usoDoLayout(12).isNull());
 }
 
+void TstEtiquetaZPL::imprimeEtiquetaLayoutCompletaParametros_data()
+{
+    // Plants write their layouts the usual way, a parameter tested only for null
+    // (the server cannot infer its type from that test alone).
+    QTest::addColumn<QString>("teste");
+    QTest::newRow(":CRACHA IS NULL, as plants write it") << ":CRACHA IS NULL OR BRINCO = :CRACHA";
+    QTest::newRow("over lines, in small letters") << ":CRACHA\n   is  null OR BRINCO = :CRACHA";
+    QTest::newRow("IS NOT NULL") << "NOT (:CRACHA IS NOT NULL) OR BRINCO = :CRACHA";
+    QTest::newRow("only tested for null") << ":CRACHA IS NULL";
+    QTest::newRow("a number tested for null too") << ":ID_REGISTRO_ABATE IS NOT NULL AND :CRACHA IS NULL";
+    QTest::newRow("with the type given") << "CAST(:CRACHA AS VARCHAR(30)) IS NULL OR BRINCO = :CRACHA";
+}
+
 void TstEtiquetaZPL::imprimeEtiquetaLayoutCompletaParametros()
 {
     // The caller's statement has a parameter it gave no value: it goes as null.
-    // (The server must be told the type of a parameter that is only tested for null.)
+    QFETCH(QString, teste);
     const QString sql =
         QStringLiteral("SELECT BRINCO FROM ZAMPO.ETIQUETA_TESTE WHERE ID = :ID_REGISTRO_ABATE AND "
-                       "(CAST(:CRACHA AS VARCHAR(30)) IS NULL OR BRINCO = :CRACHA)");
+                       "(%1)")
+            .arg(teste);
     layout(12, 1, sql, "<<BRINCO>>");
     etiqueta(1, "A", 1);
     etiqueta(2, "B", 2);

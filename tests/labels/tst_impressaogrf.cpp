@@ -29,6 +29,8 @@
 #include <QToolButton>
 
 #include <cups/cups.h>
+#include <pwd.h>
+#include <unistd.h>
 
 using testsupport::RespostasDialogos;
 
@@ -71,12 +73,16 @@ private Q_SLOTS:
     void tresArquivosSaoTresTrabalhosNaImpressoraPadrao();
     void sairEsvaziaALista99();
     void figuraDoPacoteAtual();
+    void usuarioDoEnvio_data();
+    void usuarioDoEnvio();
 
 private:
     void sql(const QString &comando);
     void pacote(int id, const QString &descricao, const QStringList &arquivos = {});
     void layout(int id, const QList<int> &pacotesNecessarios);
     QStringList historico();
+    // Who the history names for this test's connection (USER NAME " operador ").
+    QString usuarioDoTeste();
     QList<int> marcados(const labels::TF_ImpressaoGRF7 &dialogo);
     QString gravaPorta(const QString &porta);
 
@@ -162,6 +168,14 @@ QStringList TstImpressaoGrf::historico()
          !r.eof(); r.next())
         linhas << r.field(0).toText();
     return linhas;
+}
+
+QString TstImpressaoGrf::usuarioDoTeste()
+{
+    // The embedded database knows the USER NAME given; a server, the login in use.
+    if (testsupport::TestDatabase::onServer())
+        return db::Query(*m_c, "SELECT session_user").open().field(0).toText();
+    return QStringLiteral("OPERADOR");
 }
 
 QList<int> TstImpressaoGrf::marcados(const labels::TF_ImpressaoGRF7 &dialogo)
@@ -300,8 +314,8 @@ void TstImpressaoGrf::umArquivoPorSaidaEUmHistoricoPorArquivo()
     QCOMPARE(respostas.vistos, (QStringList{kPergunta, kSucesso}));
     QVERIFY(!dialogo.isVisible());
     const QString estacao = db::NomeEstacao(db::VarianteNomeEstacao::B);
-    const QString comum =
-        QStringLiteral("|2026-12-15 09:30:00|OPERADOR|") + estacao + QLatin1Char('|') + porta;
+    const QString comum = QStringLiteral("|2026-12-15 09:30:00|") + usuarioDoTeste() + QLatin1Char('|') +
+                          estacao + QLatin1Char('|') + porta;
     QStringList esperado{"1|1|LOGOTIPO|LOGO.GRF", "2|2|LOGOTIPO|SELO.GRF", "3|3|LOGOTIPO|BOI.GRF"};
     for (QString &linha : esperado)
         linha += comum;
@@ -513,6 +527,44 @@ void TstImpressaoGrf::figuraDoPacoteAtual()
     QVERIFY(dialogo.imgPacote->pixmap().isNull());
     QVERIFY2(dialogo.imgPacote->text().startsWith("B.GRF: ~DG na linha 1, coluna 1: caractere 'Z' inválido"),
              qPrintable(dialogo.imgPacote->text()));
+}
+
+void TstImpressaoGrf::usuarioDoEnvio_data()
+{
+    QTest::addColumn<QString>("usuarioInformado"); // USER NAME of the connection text
+    QTest::newRow("the USER NAME given") << " operador ";
+    QTest::newRow("no USER NAME (the login is in the server text, or none is needed)") << "";
+}
+
+// The history names the login actually in use, never an empty text: on the
+// server its own login; on the embedded database the USER NAME given, else the
+// operating-system account.
+void TstImpressaoGrf::usuarioDoEnvio()
+{
+    QFETCH(QString, usuarioInformado);
+    m_c->setUserName(usuarioInformado);
+    pacote(1, "LOGOTIPO", {"LOGO.GRF"});
+    labels::TArquivoGrfImpressao linha;
+    linha.idArquivosGrf = db::Value(1);
+    linha.descricaoPacote = db::Value(QStringLiteral("LOGOTIPO"));
+    linha.nomeArquivo = QStringLiteral("LOGO.GRF");
+    linha.estacaoTrabalho = QStringLiteral("ABATE-01");
+    linha.portaImpressao = QStringLiteral("zebra.prn");
+    labels::GravaArquivoGrfImpressao(*m_c, linha);
+
+    const QString gravado = db::Query(*m_c, "SELECT USUARIO_IMPRESSAO FROM ZAMPO_PCP.ARQUIVOS_GRF_IMPRESSAO")
+                                .open()
+                                .field(0)
+                                .toText();
+    QString esperado;
+    if (testsupport::TestDatabase::onServer())
+        esperado = db::Query(*m_c, "SELECT session_user").open().field(0).toText();
+    else if (!usuarioInformado.trimmed().isEmpty())
+        esperado = usuarioInformado.trimmed().toUpper();
+    else if (const passwd *conta = ::getpwuid(::geteuid()))
+        esperado = QString::fromLocal8Bit(conta->pw_name).toUpper();
+    QVERIFY(!gravado.trimmed().isEmpty());
+    QCOMPARE(gravado, esperado);
 }
 
 QTEST_MAIN(TstImpressaoGrf)

@@ -9,11 +9,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -43,6 +46,17 @@ FakeScreen::FakeScreen(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_PontoControleRastreabilidade1"));
     setWindowTitle(QStringLiteral("Ponto de Controle da Rastreabilidade #1"));
+    // Colours of its own, in every state, so that what the dump shows does not
+    // follow the platform's style.
+    QPalette cores;
+    for (const auto &[papel, cor] : {std::pair{QPalette::Window, "#d4d0c8"},
+                                     {QPalette::WindowText, "#000000"},
+                                     {QPalette::Base, "#ffffff"},
+                                     {QPalette::Text, "#000080"},
+                                     {QPalette::Button, "#c0c0c0"},
+                                     {QPalette::ButtonText, "#202020"}})
+        cores.setColor(papel, QColor(QLatin1String(cor)));
+    setPalette(cores);
     new QVBoxLayout(this);
 
     lblMensagem = named<QLabel>(this, "lblMensagem");
@@ -54,6 +68,7 @@ FakeScreen::FakeScreen(QWidget *parent) : QDialog(parent)
     pnlAguardandoBrinco->hide();
     edtBrinco = named<QLineEdit>(this, "edtBrinco");
     edtBrinco->setText(QStringLiteral("?"));
+    edtBrinco->setStyleSheet(QStringLiteral("background-color: red; color: white;"));
     edtSexo = named<QLineEdit>(this, "edtSexo");
     edtSexo->setEnabled(false);
     dblkRaca = named<QComboBox>(this, "dblkRaca");

@@ -302,25 +302,40 @@ void TstScenarios::keysReachTheFocusedField()
 
 void TstScenarios::dumpListsTheFields()
 {
+    // Each field's line, then what the operator sees of it: shown or not,
+    // enabled or not, the colour behind its text (a label's is the panel's
+    // behind it) and its text colour; last the window's height.
     FakeScreen screen;
     QVERIFY(showAndActivate(screen));
     QCOMPARE(replay(screen, QStringLiteral("dump")),
              QStringLiteral("> dump\n"
                             "dblkDesclassificacao = checked: HEMATOMA\n"
+                            "dblkDesclassificacao.style = visible enabled bg #ffffff fg #000080\n"
                             "dblkRaca = NELORE\n"
+                            "dblkRaca.style = visible enabled bg #c0c0c0 fg #202020\n"
                             "edtBrinco = ?\n"
+                            "edtBrinco.style = visible enabled bg #ff0000 fg #ffffff\n"
                             "edtDataAbate = 15/12/2026\n"
+                            "edtDataAbate.style = visible enabled bg #ffffff fg #000080\n"
                             "edtSexo = [disabled]\n"
+                            "edtSexo.style = visible disabled bg #ffffff fg #000080\n"
                             "gridSequencias = 2 rows\n"
                             "gridSequencias[1] = 1 | 105 | 12345\n"
                             "gridSequencias[2] = 2 | 105 | 67890\n"
+                            "gridSequencias.style = visible enabled bg #ffffff fg #000080\n"
                             "lblDescricaoLote = ?\n"
+                            "lblDescricaoLote.style = visible enabled bg #d4d0c8 fg #000000\n"
                             "lblMensagem =\n"
+                            "lblMensagem.style = visible enabled bg #d4d0c8 fg #000000\n"
                             "lblMensagemTecnica =\n"
+                            "lblMensagemTecnica.style = visible enabled bg #d4d0c8 fg #000000\n"
                             "pnlAguardandoBrinco = Aguardando Leitura de Brinco ... [hidden]\n"
+                            "pnlAguardandoBrinco.style = hidden enabled bg #d4d0c8 fg #000000\n"
                             "btnConfirma.enabled = false\n"
                             "step = 0\n"
-                            "focus = edtBrinco\n"));
+                            "focus = edtBrinco\n"
+                            "window.height = %1\n")
+                 .arg(screen.height()));
 }
 
 // The host's way: watching before the screen opens, the script runs inside the
@@ -356,6 +371,31 @@ void TstScenarios::hostChecksItsArgumentsFirst_data()
     QTest::newRow("impossible clock")
         << "dump\n"
         << QStringList{"--now", "31/02/2026 08:00:00"} << "data e hora inválidas";
+    // An option's value the host cannot use is refused, not read as something else.
+    for (const char *empresa : {"nan", "inf", "1e308", "-1", "1.5", "99999", "1,5"})
+        QTest::addRow("company %s", empresa) << "dump\n"
+                                             << QStringList{"--company", empresa} << "--company precisa";
+    QTest::newRow("quit-after not a number") << "dump\n"
+                                             << QStringList{"--quit-after", "abc"} << "--quit-after precisa";
+    QTest::newRow("impossible date") << "dump\n" << QStringList{"--date", "31/02/2026"} << "data inválida";
+    QTest::newRow("screenshot into a missing folder")
+        << "dump\n"
+        << QStringList{"--screenshot", "@pasta@/nao-existe/tela.png"} << "não é possível gravar a imagem";
+    QTest::newRow("screenshot without an image format")
+        << "dump\n"
+        << QStringList{"--screenshot", "@pasta@/tela.txt"} << "--screenshot precisa";
+    QTest::newRow("binary connection file")
+        << "dump\n"
+        << QStringList{"--connection", "@pasta@/binario"} << "não é um texto de conexão";
+    QTest::newRow("EcoTrace URL without a port")
+        << "dump\n"
+        << QStringList{"--demo-ecotrace", "http://127.0.0.1"} << "--demo-ecotrace precisa";
+    QTest::newRow("EcoTrace URL that is no URL")
+        << "dump\n"
+        << QStringList{"--demo-ecotrace", "http//127.0.0.1:80"} << "--demo-ecotrace precisa";
+    QTest::newRow("EcoTrace URL with a path after the port")
+        << "dump\n"
+        << QStringList{"--demo-ecotrace", "http://127.0.0.1:80/api"} << "--demo-ecotrace precisa";
 }
 
 // Nothing opens (not even the database) before the script and the options are read.
@@ -370,6 +410,11 @@ void TstScenarios::hostChecksItsArgumentsFirst()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(script.toUtf8());
     f.close();
+    QFile binario(dir.filePath(QStringLiteral("binario")));
+    QVERIFY(binario.open(QIODevice::WriteOnly));
+    binario.write(QByteArray("SERVER NAME=x\r\n\x00\x01\x02\xff", 19));
+    binario.close();
+    arguments.replaceInStrings(QStringLiteral("@pasta@"), dir.path());
     const Run run = runHost(QStringList{"--db", dir.filePath("nada"), "--script", file} + arguments);
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
@@ -434,6 +479,36 @@ void TstScenarios::hostReplaysAScenario_data()
                        "> scan 0105502000020116",
                        "message: PERMANÊNCIA NA PROPRIEDADE INFERIOR A 40 DIAS [red]",
                        "step: 115"};
+    // A typed ear tag refused for its letter, corrected and checked by the next
+    // Enter; the dumps show the colours the operator sees: the refusal in white
+    // on the grey message panel, the ear-tag key highlighted, then the ear tag of
+    // an animal without a DIA in red and the badge's key highlighted.
+    QTest::newRow("a typed ear tag corrected, and the colours on screen")
+        << "brinco_digitado.txt"
+        << QStringList{"> type 01055A",
+                       "> key Enter",
+                       "message: NÚMERO DO BRINCO INVÁLIDO! [white]",
+                       "> dump",
+                       "edtBrinco = 01055A",
+                       "edtBrinco.style = visible enabled bg #efefef fg #0000ff",
+                       "lblMensagem = NÚMERO DO BRINCO INVÁLIDO!",
+                       "lblMensagem.style = visible enabled bg #808080 fg #ffffff",
+                       "pnlAtalhoBrinco.style = visible enabled bg #f7eaa4 fg #000000",
+                       "pnlAtalhoCracha.style = visible enabled bg #c0c0c0 fg #000000",
+                       "focus = edtBrinco",
+                       "window.height = 742",
+                       "> key Backspace",
+                       "> type 02000099999",
+                       "> key Enter",
+                       "message: D.I.A. Não Localizado! [white]",
+                       "step: 115",
+                       "> dump",
+                       "edtBrinco = 0105502000099999 [disabled]",
+                       "edtBrinco.style = visible disabled bg #ff0000 fg #ffffff",
+                       "pnlAtalhoBrinco.style = visible enabled bg #c0c0c0 fg #000000",
+                       "pnlAtalhoCracha.style = visible enabled bg #f7eaa4 fg #000000",
+                       "step = 115",
+                       "window.height = 742"};
     QTest::newRow("the barcode reader on a serial port")
         << "leitores.txt"
         << QStringList{"> serial1 0105502000020108\\r\\n", "message: Brinco OK [white]", "step: 115", "> dump",

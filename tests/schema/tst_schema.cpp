@@ -130,10 +130,47 @@ void TstSchema::checkReportsDamage_data()
     QTest::newRow("sequência removida") << "ZAMPO_PCP"
                                         << "DELETE FROM SEQUENCIAS WHERE NOME = 'SQ_ARQUIVOS_GRF_IMPRESSAO'"
                                         << "A sequência ZAMPO_PCP.SQ_ARQUIVOS_GRF_IMPRESSAO não existe.";
-    QTest::newRow("outra versão")
+    QTest::newRow("índice com outras colunas")
+        << "ZAMPO_PEC"
+        << "DROP INDEX IX_REGISTRO_ABATE_DIA; CREATE INDEX IX_REGISTRO_ABATE_DIA ON REGISTRO_ABATE (ID_DIA)"
+        << "O índice ZAMPO_PEC.IX_REGISTRO_ABATE_DIA é sobre REGISTRO_ABATE (ID_DIA); o esperado é sobre "
+           "REGISTRO_ABATE (ID_DIA, DATA_ABATE).";
+    QTest::newRow("índice que deixou de ser único")
+        << "ZAMPO_PEC"
+        << "DROP INDEX UK_RACA_CODIGO; CREATE INDEX UK_RACA_CODIGO ON RACA (CODIGO_RACA)"
+        << "O índice ZAMPO_PEC.UK_RACA_CODIGO é sobre RACA (CODIGO_RACA); o esperado é único sobre RACA "
+           "(CODIGO_RACA).";
+    QTest::newRow("índice de expressão com outra expressão")
+        << "ZAMPO_PEC"
+        << "DROP INDEX IX_DIA_NUMERO_CURTO; CREATE INDEX IX_DIA_NUMERO_CURTO ON DIA (substr(NUMERO_DIA, 9, "
+           "6))"
+        << "O índice ZAMPO_PEC.IX_DIA_NUMERO_CURTO é sobre DIA (SUBSTR(NUMERO_DIA, 9, 6)); o esperado é "
+           "sobre DIA "
+           "(SUBSTR(NUMERO_DIA, 10, 6)).";
+    QTest::newRow("índice a mais") << "ZAMPO_PEC"
+                                   << "CREATE INDEX IX_SOBRA ON DIA (ID_GTA, NUMERO_DIA)"
+                                   << "O índice ZAMPO_PEC.IX_SOBRA não faz parte do esquema.";
+    QTest::newRow("coluna a mais") << "ZAMPO_PEC"
+                                   << "ALTER TABLE DIA ADD COLUMN OBSERVACAO VARCHAR2(10)"
+                                   << "A coluna ZAMPO_PEC.DIA.OBSERVACAO não faz parte do esquema.";
+    QTest::newRow("tabela a mais") << "ZAMPO_VEN"
+                                   << "CREATE TABLE SOBRA (X NUMBER(1))"
+                                   << "A tabela ZAMPO_VEN.SOBRA não faz parte do esquema.";
+    QTest::newRow("coluna obrigatória que aceitava nulos")
+        << "ZAMPO_PCP"
+        << "DROP TABLE PACOTE_GRF; CREATE TABLE PACOTE_GRF (ID_PACOTE_GRF NUMBER(8) NOT NULL PRIMARY KEY, "
+           "DESCRICAO VARCHAR2(100) NOT NULL, DATA_CADASTRO DATE NOT NULL, ATIVO NUMBER(1))"
+        << "A coluna ZAMPO_PCP.PACOTE_GRF.DATA_CADASTRO é obrigatória (NOT NULL); deveria aceitar nulos.";
+    QTest::newRow("versão mais nova")
         << "main"
         << "UPDATE ZAMPO_CATALOGO SET VERSAO = 99"
-        << "O banco de dados está na versão 99; esta versão do sistema usa a versão 1.";
+        << "O banco de dados <pasta> está na versão 99 do esquema, mais nova que a versão 2 desta versão do "
+           "sistema; use a versão do sistema que o atualizou.";
+    QTest::newRow("versão anterior")
+        << "main"
+        << "UPDATE ZAMPO_CATALOGO SET VERSAO = 1"
+        << "O banco de dados <pasta> está na versão 1 do esquema; esta versão do sistema usa a versão 2. "
+           "Atualize-o com: zampo-host --upgrade-db --db <pasta>";
     QTest::newRow("arquivo principal vazio") << "main"
                                              << "DELETE FROM ZAMPO_CATALOGO"
                                              << "A tabela ZAMPO_CATALOGO do arquivo principal está vazia.";
@@ -151,6 +188,7 @@ void TstSchema::checkReportsDamage()
     const QString folder = root.filePath(QStringLiteral("db"));
     db::schema::createDatabase(folder);
     const QString path = fileOf(folder, file);
+    problem.replace(QStringLiteral("<pasta>"), folder);
     if (damage.isEmpty()) {
         QVERIFY(QFile::remove(path));
         problem = problem.arg(path);

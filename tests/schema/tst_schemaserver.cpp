@@ -8,6 +8,7 @@
 #include "db/Query.h"
 #include "db/Schema.h"
 #include "db/postgres/PostgresSchema.h"
+#include "db/postgres/PostgresServer.h"
 #include "db/sqlite/SqliteFiles.h"
 
 #include <QTest>
@@ -54,6 +55,9 @@ void TstSchemaServer::translation_data()
                "CREATE TABLE ZAMPO_PEC.T (A numeric(8) NOT NULL PRIMARY KEY, B numeric(15,2), C numeric, "
                "D varchar(60), E CHAR(2), F timestamp(0), G text, H bytea, NUMBER_DATE numeric(1) DEFAULT "
                "0)"};
+    QTest::newRow("a column added by an upgrade")
+        << "ALTER TABLE ZAMPO_PEC.T ADD COLUMN X NUMBER(15,2) DEFAULT 0;"
+        << QStringList{"ALTER TABLE ZAMPO_PEC.T ADD COLUMN X numeric(15,2) DEFAULT 0"};
     QTest::newRow("index goes beside its table")
         << "CREATE UNIQUE INDEX ZAMPO_PEC.UK_X ON T (A, B);\nCREATE INDEX ZAMPO_PEC.IX_Y ON T (SUBSTR(D, 10, "
            "6));"
@@ -186,9 +190,39 @@ void TstSchemaServer::checkReportsDamage_data()
                                     << "A visão ZAMPO_PEC.V_SIGLA_IDENT_RASTREABILIDADE não existe.";
     QTest::newRow("sequência removida") << "DROP SEQUENCE zampo_pcp.sq_arquivos_grf_impressao"
                                         << "A sequência ZAMPO_PCP.SQ_ARQUIVOS_GRF_IMPRESSAO não existe.";
-    QTest::newRow("outra versão")
+    QTest::newRow("coluna obrigatória que aceitava nulos")
+        << "ALTER TABLE zampo_pec.dia ALTER COLUMN id_gta SET NOT NULL"
+        << "A coluna ZAMPO_PEC.DIA.ID_GTA é obrigatória (NOT NULL); deveria aceitar nulos.";
+    QTest::newRow("coluna a mais") << "ALTER TABLE zampo_pec.dia ADD COLUMN observacao varchar(10)"
+                                   << "A coluna ZAMPO_PEC.DIA.OBSERVACAO não faz parte do esquema.";
+    QTest::newRow("tabela a mais") << "CREATE TABLE zampo_ven.sobra (x numeric(1))"
+                                   << "A tabela ZAMPO_VEN.SOBRA não faz parte do esquema.";
+    QTest::newRow("índice com outras colunas")
+        << "DROP INDEX zampo_pec.ix_registro_abate_dia; "
+           "CREATE INDEX ix_registro_abate_dia ON zampo_pec.registro_abate (id_dia)"
+        << "O índice ZAMPO_PEC.IX_REGISTRO_ABATE_DIA é sobre REGISTRO_ABATE (ID_DIA); o esperado é sobre "
+           "REGISTRO_ABATE (ID_DIA, DATA_ABATE).";
+    QTest::newRow("índice de expressão com outra expressão")
+        << "DROP INDEX zampo_pec.ix_dia_numero_curto; "
+           "CREATE INDEX ix_dia_numero_curto ON zampo_pec.dia (substr(numero_dia, 9, 6))"
+        << "O índice ZAMPO_PEC.IX_DIA_NUMERO_CURTO é sobre DIA (SUBSTR(NUMERO_DIA, 9, 6)); o esperado é "
+           "sobre DIA "
+           "(SUBSTR(NUMERO_DIA, 10, 6)).";
+    QTest::newRow("índice a mais") << "CREATE INDEX ix_sobra ON zampo_pec.dia (id_gta, numero_dia)"
+                                   << "O índice ZAMPO_PEC.IX_SOBRA não faz parte do esquema.";
+    QTest::newRow("unidade removida") << "DROP FUNCTION zampo.pkg_zampo_get_empresa()"
+                                      << "A unidade armazenada ZAMPO.PKG_ZAMPO_GET_EMPRESA() não existe.";
+    QTest::newRow("unidade alterada")
+        << "CREATE OR REPLACE FUNCTION zampo.pkg_zampo_get_empresa() RETURNS numeric LANGUAGE sql AS $$ "
+           "SELECT 7 $$"
+        << "A unidade armazenada ZAMPO.PKG_ZAMPO_GET_EMPRESA() difere da desta versão do sistema.";
+    QTest::newRow("unidade a mais")
+        << "CREATE FUNCTION zampo_pec.sobra(p_x integer) RETURNS integer LANGUAGE sql AS $$ SELECT p_x $$"
+        << "A unidade armazenada ZAMPO_PEC.SOBRA(p_x integer) não faz parte do esquema.";
+    QTest::newRow("versão mais nova")
         << "UPDATE zampo.zampo_catalogo SET versao = 99"
-        << "O banco de dados está na versão 99; esta versão do sistema usa a versão 1.";
+        << "O banco de dados <banco> está na versão 99 do esquema, mais nova que a versão 2 desta versão do "
+           "sistema; use a versão do sistema que o atualizou.";
     QTest::newRow("catálogo vazio") << "DELETE FROM zampo.zampo_catalogo"
                                     << "A tabela zampo.zampo_catalogo está vazia.";
     QTest::newRow("esquema removido") << "DROP SCHEMA zampo_fro CASCADE"
@@ -204,6 +238,7 @@ void TstSchemaServer::checkReportsDamage()
     TestDatabase database;
     QCOMPARE(db::schema::checkDatabase(database.folder()), QStringList());
     database.execOnServer(damage);
+    problem.replace(QStringLiteral("<banco>"), db::postgres::parseServerText(database.folder()).display());
     QCOMPARE(db::schema::checkDatabase(database.folder()), QStringList{problem});
 }
 

@@ -128,14 +128,29 @@ struct FakeEcoTrace::Impl
             received << r;
         }
         const Answer answer = next(r.path);
-        if (answer.delayMs > 0) {
-            std::unique_lock lock(waitMutex);
-            waitCondition.wait_for(lock, std::chrono::milliseconds(answer.delayMs),
-                                   [this] { return stopping; });
-        }
+        if (answer.delayMs > 0)
+            pause(answer.delayMs);
         res.status = answer.status;
         const QByteArray body = answer.echoRequest ? r.body : answer.body;
-        res.set_content(body.toStdString(), answer.contentType.toStdString());
+        if (answer.dripMs <= 0 || body.isEmpty()) {
+            res.set_content(body.toStdString(), answer.contentType.toStdString());
+            return;
+        }
+        const std::string bytes = body.toStdString();
+        const int drip = answer.dripMs;
+        res.set_content_provider(bytes.size(), answer.contentType.toStdString(),
+                                 [this, bytes, drip](size_t offset, size_t, httplib::DataSink &sink) {
+                                     if (pause(drip))
+                                         return false;
+                                     return sink.write(bytes.data() + offset, 1);
+                                 });
+    }
+
+    // Waits `ms`, or less when the server stops; true when it stops.
+    bool pause(int ms)
+    {
+        std::unique_lock lock(waitMutex);
+        return waitCondition.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping; });
     }
 
     void stop()
@@ -261,6 +276,13 @@ FakeEcoTrace::Answer FakeEcoTrace::delayed(int delayMs, const Answer &answer)
 {
     Answer a = answer;
     a.delayMs = delayMs;
+    return a;
+}
+
+FakeEcoTrace::Answer FakeEcoTrace::dripping(int dripMs, const Answer &answer)
+{
+    Answer a = answer;
+    a.dripMs = dripMs;
     return a;
 }
 

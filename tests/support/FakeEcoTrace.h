@@ -9,8 +9,8 @@
 //
 // Answers of a path form a queue: each request takes the next one and the last
 // one stays, so {fail, fail, ok} fails twice and then succeeds for good.
-// A delayed answer waits on the server's thread (the client's time-out is what
-// is under test); stopping the server cuts every wait short.
+// A delayed or dripping answer waits on the server's thread (the client's
+// time-out is what is under test); stopping the server cuts every wait short.
 
 #include <QByteArray>
 #include <QList>
@@ -29,6 +29,9 @@ public:
         QByteArray body;
         QByteArray contentType = "application/json";
         int delayMs = 0;
+        // The body trickles out one byte every dripMs (after the headers, which
+        // announce its whole length): a service that is slow without ever going quiet.
+        int dripMs = 0;
         // Answer with the request's own body (a service that echoes what it got).
         bool echoRequest = false;
     };
@@ -79,6 +82,7 @@ public:
     static Answer json(const QByteArray &body, int status = 200);
     static Answer text(const QByteArray &body, int status);
     static Answer delayed(int delayMs, const Answer &answer);
+    static Answer dripping(int dripMs, const Answer &answer);
 
     // A URL on 127.0.0.1 whose port nothing listens on.
     static QString closedPortUrl();

@@ -171,6 +171,32 @@ void TestDatabase::execOnServer(const QString &sql) const
     serverExec(sql, m_serverDatabase);
 }
 
+void TestDatabase::execOnServerAdmin(const QString &sql)
+{
+    serverExec(sql);
+}
+
+QString TestDatabase::serverText(const QString &database)
+{
+    return serverAddress().withDatabase(database).toText();
+}
+
+QString TestDatabase::newServerDatabaseName()
+{
+    static int count = 0;
+    const QString name = databasePrefix() + QStringLiteral("x") + QString::number(++count);
+    if (serverTemplates().isEmpty())
+        qAddPostRoutine(dropServerTemplates);
+    serverTemplates() << name;
+    return name;
+}
+
+void TestDatabase::dropServerDatabase(const QString &name)
+{
+    serverExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    serverTemplates().removeAll(name);
+}
+
 std::unique_ptr<TestDatabase> TestDatabase::withDemoPlant(const QDate &dataAbate)
 {
     const QString name = QStringLiteral("demo_") + dataAbate.toString(QStringLiteral("yyyyMMdd"));

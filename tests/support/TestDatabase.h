@@ -37,6 +37,14 @@ public:
     // On the server: runs a statement on the copy as the server login, outside
     // any session of the library (a failure fails the test program).
     void execOnServer(const QString &sql) const;
+    // On the server: runs a statement on the server's administration database
+    // (CREATE DATABASE, DROP DATABASE), and the text naming another database of it.
+    static void execOnServerAdmin(const QString &sql);
+    static QString serverText(const QString &database);
+    // A name for a database of this test program, dropped at its end or by
+    // dropServerDatabase.
+    static QString newServerDatabaseName();
+    static void dropServerDatabase(const QString &name);
 
 private:
     explicit TestDatabase(const QString &templateName);

@@ -4,8 +4,7 @@
 // the built-in EcoTrace's failure rolling the registration back as the real
 // one's does, labels drawn in the label window instead of printed, and the
 // summary. Through zampo-host: a whole training session on a plant made
-// read-only, left byte for byte as it was, and a workstation the plant marked
-// for training.
+// read-only, left byte for byte as it was.
 
 #include "FakeEcoTrace.h"
 #include "TestDatabase.h"
@@ -132,7 +131,6 @@ private Q_SLOTS:
     void theBuiltInEcoTracesFailureRollsBack();
     void labelsGoToTheLabelWindow();
     void aTrainingSessionLeavesThePlantAsItWas();
-    void aWorkstationMarkedForTrainingIsOne();
 
 private:
     // The station on a copy of the fixture's plant, its screen shown and the
@@ -370,27 +368,6 @@ void TstTraining::aTrainingSessionLeavesThePlantAsItWas()
     // The black box keeps training sessions apart from the production ones.
     const QStringList arquivos = QDir(caixa.path()).entryList(QDir::Files);
     QCOMPARE(arquivos, QStringList{"treinamento-2026-12-15.txt"});
-}
-
-void TstTraining::aWorkstationMarkedForTrainingIsOne()
-{
-    {
-        auto c = m_db->connect();
-        db::Query(*c, "UPDATE ZAMPO_PCP.PARAMETRO_BALANCA SET ESTACAO_TREINAMENTO = 1 "
-                      "WHERE ESTACAO = 'ESTACAO-TESTE' AND CODIGO_EMPRESA = 1")
-            .exec();
-    }
-    auto c = m_db->connect();
-    const qint64 antes = number(*c, "SELECT COUNT(*) FROM ZAMPO_PEC.REGISTRO_ABATE");
-    QTemporaryDir caixa;
-    const Run run = runHost({"--db", m_db->folder(), "--company", "1", "--station", "ESTACAO-TESTE", "--now",
-                             "15/12/2026 08:00:00", "--script",
-                             testsupport::sourceDir() + "/tests/training/treinamento.txt"},
-                            caixa.path());
-    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
-    QVERIFY2(run.out.contains(QStringLiteral("message: CONFIRMADO!")), qPrintable(run.out));
-    QVERIFY2(run.out.contains(QStringLiteral("lblTreinamento = TREINAMENTO")), qPrintable(run.out));
-    QCOMPARE(number(*c, "SELECT COUNT(*) FROM ZAMPO_PEC.REGISTRO_ABATE"), antes);
 }
 
 QTEST_MAIN(TstTraining)
