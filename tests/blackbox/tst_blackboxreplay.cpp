@@ -5,6 +5,7 @@
 // same registrations. The recording lives in a private folder and holds no
 // password or token.
 
+#include "EcoTraceRows.h"
 #include "FakeEcoTrace.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
@@ -52,23 +53,6 @@ QStringList rows(db::Connection &c, const QString &sql)
     return out;
 }
 
-// The EcoTrace integration of the plant, with a password of its own.
-void addEcoTrace(db::Connection &c, const QString &url)
-{
-    db::Query api(
-        c, "INSERT INTO ZAMPO_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, USUARIO, SENHA, URL, ATIVO) "
-           "VALUES (1, 'ECOTRACE', 'integracao@planta.example.com', :SENHA, :URL, 1)");
-    api.bind("SENHA", db::Value(kSenhaEcoTrace));
-    api.bind("URL", db::Value(url));
-    api.exec();
-    db::Query(
-        c,
-        "INSERT INTO ZAMPO_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, "
-        "STORED_PROCEDURE) VALUES (1, 1, 'EnviaCorrelacionamentoAbate', "
-        "'/Ecotrace/EnviaCorrelacionamentoAbate')")
-        .exec();
-}
-
 int mode(const QString &path)
 {
     struct stat st
@@ -96,8 +80,9 @@ void TstBlackBoxReplay::aReplayedSessionDoesWhatTheRecordedOneDid()
     auto copia = testsupport::TestDatabase::withDemoPlant(dia); // the plant as it was at the start
     auto co = original->connect();
     auto cc = copia->connect();
-    addEcoTrace(*co, ecotrace.baseUrl());
-    addEcoTrace(*cc, ecotrace.baseUrl());
+    for (db::Connection *c : {co.get(), cc.get()})
+        testsupport::addEcoTraceIntegration(*c, ecotrace.baseUrl(), kSenhaEcoTrace,
+                                            QStringLiteral("/Ecotrace/EnviaCorrelacionamentoAbate"));
 
     QTemporaryDir estado;
     const QString caixa = estado.filePath(QStringLiteral("zampo/caixa-preta"));

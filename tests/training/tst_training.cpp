@@ -6,7 +6,7 @@
 // summary. Through zampo-host: a whole training session on a plant made
 // read-only, left byte for byte as it was.
 
-#include "FakeEcoTrace.h"
+#include "EcoTraceRows.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
 #include "controlpoint/Registros.h"
@@ -56,23 +56,6 @@ Run runHost(const QStringList &arguments, const QString &blackBox)
 qint64 number(db::Connection &c, const QString &sql)
 {
     return db::Query(c, sql).open().field(0).toInt64();
-}
-
-// The plant's EcoTrace: its service path written as a whole address.
-void addEcoTrace(db::Connection &c)
-{
-    db::Query api(
-        c, "INSERT INTO ZAMPO_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, USUARIO, SENHA, URL, ATIVO) "
-           "VALUES (1, 'ECOTRACE', 'integracao@planta.example.com', :SENHA, :URL, 1)");
-    api.bind("SENHA", db::Value(kSenhaEcoTrace));
-    api.bind("URL", db::Value(kServicoReal));
-    api.exec();
-    db::Query recurso(
-        c, "INSERT INTO ZAMPO_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, "
-           "NOME_RECURSO, STORED_PROCEDURE) VALUES (1, 1, 'EnviaCorrelacionamentoAbate', :CAMINHO)");
-    recurso.bind("CAMINHO",
-                 db::Value(kServicoReal + QStringLiteral("/Ecotrace/EnviaCorrelacionamentoAbate")));
-    recurso.exec();
 }
 
 // Every file of the folder with its digest: what "unchanged" means for a plant.
@@ -149,7 +132,9 @@ private:
 void TstTraining::init()
 {
     m_db = testsupport::TestDatabase::withDemoPlant(QDate(2026, 12, 15));
-    addEcoTrace(*m_db->connect());
+    // The plant's EcoTrace, its service path written as a whole address.
+    testsupport::addEcoTraceIntegration(*m_db->connect(), kServicoReal, kSenhaEcoTrace,
+                                        kServicoReal + QStringLiteral("/Ecotrace/EnviaCorrelacionamentoAbate"));
 }
 
 void TstTraining::cleanup()
