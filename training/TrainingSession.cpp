@@ -158,6 +158,10 @@ void TrainingSession::hidden()
     if (!m_running)
         return;
     m_running = false;
+    // A screen deleted while shown hides from its base class's destructor: only
+    // the QDialog part is left, and there is nothing to sum up any more.
+    if (!qobject_cast<controlpoint::TF_PontoControleRastreabilidade1 *>(static_cast<QObject *>(&m_tela)))
+        return;
     checkLabel();
     m_summary.duracaoMs = m_clock.elapsed();
     m_summary.registrados = registrationsInCopy() - m_registrationsAtStart;
