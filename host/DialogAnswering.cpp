@@ -104,7 +104,83 @@ void setInputValue(QInputDialog *input, const QString &text)
     }
 }
 
+QString inputValue(const QInputDialog *input)
+{
+    switch (input->inputMode()) {
+    case QInputDialog::IntInput:
+        return QString::number(input->intValue());
+    case QInputDialog::DoubleInput:
+        return QString::number(input->doubleValue());
+    case QInputDialog::TextInput:
+        break;
+    }
+    return input->textValue();
+}
+
+DialogAnswer::Kind messageBoxAnswer(const QMessageBox *box)
+{
+    QAbstractButton *clicked = box->clickedButton();
+    if (!clicked)
+        return DialogAnswer::Kind::Cancel;
+    switch (box->standardButton(clicked)) {
+    case QMessageBox::Ok:
+        return DialogAnswer::Kind::Ok;
+    case QMessageBox::Yes:
+        return DialogAnswer::Kind::Yes;
+    case QMessageBox::No:
+        return DialogAnswer::Kind::No;
+    default:
+        break;
+    }
+    switch (box->buttonRole(clicked)) {
+    case QMessageBox::AcceptRole:
+        return DialogAnswer::Kind::Ok;
+    case QMessageBox::YesRole:
+        return DialogAnswer::Kind::Yes;
+    case QMessageBox::NoRole:
+        return DialogAnswer::Kind::No;
+    default:
+        return DialogAnswer::Kind::Cancel;
+    }
+}
+
 } // namespace
+
+std::optional<DialogAnswer> answerGiven(const QDialog *dialog)
+{
+    DialogAnswer answer;
+    if (const auto *box = qobject_cast<const QMessageBox *>(dialog)) {
+        answer.kind = messageBoxAnswer(box);
+        return answer;
+    }
+    const bool accepted = dialog->result() == QDialog::Accepted;
+    if (const auto *input = qobject_cast<const QInputDialog *>(dialog)) {
+        if (accepted && input->textEchoMode() != QLineEdit::Normal &&
+            input->inputMode() == QInputDialog::TextInput)
+            return std::nullopt;
+        if (accepted) {
+            answer.kind = DialogAnswer::Kind::Text;
+            answer.text = inputValue(input);
+        }
+        return answer;
+    }
+    if (!accepted)
+        return answer;
+    if (const QAbstractItemView *view = itemView(dialog); view && view->currentIndex().isValid()) {
+        answer.kind = DialogAnswer::Kind::Row;
+        answer.row = view->currentIndex().row() + 1;
+        return answer;
+    }
+    if (const QLineEdit *field = textField(dialog); field && !field->text().isEmpty()) {
+        if (field->echoMode() != QLineEdit::Normal)
+            return std::nullopt;
+        answer.kind = DialogAnswer::Kind::Text;
+        answer.text = field->text();
+        return answer;
+    }
+    answer.kind = DialogAnswer::Kind::Ok;
+    return answer;
+}
 
 QString describeDialog(const QDialog *dialog)
 {

@@ -11,10 +11,14 @@
 //   text T   input box: set T and accept; other dialogs: T into its first text
 //            field, then as ok
 //
-// An answer that does not fit the dialog cancels it instead. User-interface
+// An answer that does not fit the dialog cancels it instead. The other way
+// round, answerGiven() tells which of these answers an operator gave a dialog
+// that has just closed (the session black box records it). User-interface
 // thread only.
 
 #include <QString>
+
+#include <optional>
 
 class QDialog;
 
@@ -35,5 +39,12 @@ void applyAnswer(QDialog *dialog, const DialogAnswer &answer);
 
 // The dialog's own way out: Cancel or the escape button, B_Sair, else reject().
 void cancelDialog(QDialog *dialog);
+
+// The answer that, replayed, closes the dialog the way it has just been closed:
+// the message box's button (ok, yes, no, else cancel); the input box's value
+// (text) or cancel; for other dialogs cancel when rejected, else the list's
+// current row (row N), else the text of its first text field (text), else ok.
+// Nothing when the text was typed into a password field.
+std::optional<DialogAnswer> answerGiven(const QDialog *dialog);
 
 } // namespace host

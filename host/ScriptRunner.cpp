@@ -258,6 +258,19 @@ void ScriptRunner::writeSerial(int leitor, const QString &text)
 
 void ScriptRunner::deliverPacket(const char *method, const QString &command, const QString &packet)
 {
+    // As a reader delivers it: through the readers' packet signal when the screen
+    // has one, so that whoever listens to the readers (the session black box)
+    // hears the packet too.
+    const char *signal =
+        command == QLatin1String("scan") ? "codigoBarrasRecebido(QString)" : "rfidRecebido(QString)";
+    const QObjectList children = m_screen->children();
+    for (QObject *child : children) {
+        const int index = child->metaObject()->indexOfSignal(signal);
+        if (index >= 0) {
+            child->metaObject()->method(index).invoke(child, Qt::DirectConnection, Q_ARG(QString, packet));
+            return;
+        }
+    }
     const QMetaObject *meta = m_screen->metaObject();
     const int index = meta->indexOfMethod(QMetaObject::normalizedSignature(method).constData());
     if (index < 0) {

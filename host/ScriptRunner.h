@@ -17,7 +17,10 @@
 // names: the screen is the top-level widget named F_PontoControleRastreabilidade1
 // with the signals mensagemAlterada(QString,bool), mensagemTecnicaAlterada(QString)
 // and atalhoAlterado(int), the int property atalhoAcionado and the invokable
-// methods ComDataPacketPacket(QString) and ComDataPacketRFIDPacket(QString).
+// methods ComDataPacketPacket(QString) and ComDataPacketRFIDPacket(QString)
+// (a packet goes through the signal codigoBarrasRecebido(QString) or
+// rfidRecebido(QString) of the screen's readers object instead, when it has one,
+// as a reader would deliver it).
 // Besides the signals, the runner reads lblMensagem, lblMensagemTecnica and the
 // property after every command, so a change made without a signal still shows.
 //

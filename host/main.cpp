@@ -9,6 +9,7 @@
 #include "LabelPreview.h"
 #include "OptionChecks.h"
 #include "ScriptRunner.h"
+#include "SessionOptions.h"
 #include "db/Error.h"
 #include "db/Schema.h"
 #include "db/SchemaUpgrade.h"
@@ -233,6 +234,7 @@ int main(int argc, char **argv)
         QStringLiteral("ID"));
     parser.addOptions({labelPreviewOpt, outOpt, layoutOpt});
     parser.addOptions({upgradeDbOpt, pgDumpOpt, noBackupOpt});
+    host::SessionOptions sessionOptions(parser); // --replay, --from, --to, --training
     if (!parser.parse(arguments)) {
         say(parser.errorText());
         return 2;
@@ -257,6 +259,8 @@ int main(int argc, char **argv)
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    if (const int code = sessionOptions.prepare(parser, parser.value(dbOpt), scripted, say); code != 0)
+        return code;
     // The workstation name and the clock are read by the plug-in (db/Platform.h),
     // so they are set before it loads.
     if (parser.isSet(stationOpt)) {
@@ -455,7 +459,11 @@ int main(int argc, char **argv)
             runner->watch();
         }
         const bool modal = !parser.isSet(nonModalOpt);
-        exF(nullptr, modal);
+        if (sessionOptions.replaying())
+            status =
+                host::runReplay(sessionOptions.parts(), {setEmpresa, [exF] { exF(nullptr, true); }}, transcript);
+        else
+            exF(nullptr, modal);
         if (!modal && (!runner || runner->screenSeen())) {
             if (runner)
                 QObject::connect(runner.get(), &host::ScriptRunner::finished, qApp, &QCoreApplication::quit,

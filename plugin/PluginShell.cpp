@@ -1,6 +1,7 @@
 #include "PluginShell.h"
 
 #include "ConnectionText.h"
+#include "SessionTools.h"
 #include "controlpoint/TF_PontoControleRastreabilidade1.h"
 #include "db/CommonRoutines.h"
 #include "db/Error.h"
@@ -9,6 +10,8 @@
 #include "db/Value.h"
 #include "dialogs/TF_PesquisaGlobal7.h"
 #include "dialogs/TF_PesquisaGlobal7Report.h"
+#include "training/TrainingSession.h"
+#include "training/TrainingStation.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -60,6 +63,7 @@ PluginShell::~PluginShell()
     for (const QPointer<QDialog> &tela : std::as_const(m_telas))
         delete tela.data();
     m_telas.clear();
+    m_treino.reset(); // its scratch copy goes once no screen works on it
 }
 
 namespace {
@@ -127,7 +131,16 @@ void PluginShell::DBSyncXE(const QByteArray &connectionText)
         conexao.removeParam(QStringLiteral("DEFAULT COMPANY"));
     else
         conexao.setParam(QStringLiteral("DEFAULT COMPANY"), empresa);
+    // A training station opens a scratch copy; the plant's database is only read.
+    if (!m_treino && training::requestedByHost()) {
+        m_treino = training::Station::copyOf(conexao.databaseText(), conexao.userName(), conexao.password());
+        conexao.setDatabase(m_treino->database());
+        conexao.setUserName(QString());
+        conexao.setPassword(QString());
+    }
     conexao.open();
+    if (m_treino)
+        m_treino->prepare(conexao);
 }
 
 void PluginShell::SetEmpresa(double empresa)
@@ -142,6 +155,8 @@ void PluginShell::Ex_F_PontoControleRastreabilidade1(bool modal)
     if (!m_global || !m_global->DBXConnection.isOpen())
         throw db::Error(QStringLiteral("Conexão com o banco de dados não está aberta (DBSyncXE)."));
     auto *tela = new controlpoint::TF_PontoControleRastreabilidade1(*m_global, janelaPrincipal());
+    training::TrainingSession *treino = m_treino ? m_treino->attach(*tela) : nullptr;
+    attachBlackBox(*tela, m_global->DBXConnection, treino != nullptr);
     if (!modal) {
         // Closing only hides it; it is released when the library is unloaded.
         m_telas << QPointer<QDialog>(tela);
@@ -155,6 +170,8 @@ void PluginShell::Ex_F_PontoControleRastreabilidade1(bool modal)
         return;
     }
     exibeModal(*tela);
+    if (treino)
+        treino->showSummary();
 }
 
 void PluginShell::LibExit()

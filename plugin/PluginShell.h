@@ -21,6 +21,9 @@ namespace dialogs {
 class TF_PesquisaGlobal7;
 class TF_PesquisaGlobal7Report;
 } // namespace dialogs
+namespace training {
+class Station;
+}
 
 namespace plugin {
 
@@ -49,6 +52,8 @@ public:
     dialogs::TF_PesquisaGlobal7 *pesquisaGlobal() const { return m_pesquisa; }
     dialogs::TF_PesquisaGlobal7Report *pesquisaGlobalReport() const { return m_pesquisaReport; }
     const QList<QPointer<QDialog>> &telasNaoModais() const { return m_telas; }
+    // The training station this process is, when it is one (training/TrainingStation.h).
+    training::Station *estacaoTreinamento() const { return m_treino.get(); }
 
     // Seams for the clock check: the local clock, the warning box and the modal run.
     std::function<QDateTime()> relogioLocal;
@@ -65,6 +70,7 @@ private:
     dialogs::TF_PesquisaGlobal7Report *m_pesquisaReport = nullptr;
     std::unique_ptr<QWidget> m_janelaPrincipal;
     QList<QPointer<QDialog>> m_telas;
+    std::unique_ptr<training::Station> m_treino;
 };
 
 } // namespace plugin

@@ -2,7 +2,9 @@
 // Shared test helpers.
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 namespace testsupport {
 
@@ -24,5 +26,17 @@ private:
     bool m_wasSet;
     QByteArray m_previous;
 };
+
+// A program run to its end (at most three minutes): its exit code (-1 when it
+// crashed or was killed) and what it wrote.
+struct ProgramRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+// `environment` is added to this process's own.
+ProgramRun runProgram(const QString &program, const QStringList &arguments,
+                      const QMap<QString, QString> &environment = {});
 
 } // namespace testsupport

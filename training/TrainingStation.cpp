@@ -1,0 +1,83 @@
+#include "TrainingStation.h"
+
+#include "ScratchCopy.h"
+#include "TrainingSession.h"
+
+#include "db/Connection.h"
+#include "db/Error.h"
+#include "db/Query.h"
+
+#include <QUrl>
+
+namespace training {
+
+namespace {
+
+const QString kUsuarioTreino = QStringLiteral("treinamento@estacao.local");
+const QString kSenhaTreino = QStringLiteral("treinamento");
+
+} // namespace
+
+bool requestedByHost()
+{
+    const QByteArray value = qgetenv("ZAMPO_TRAINING").trimmed().toLower();
+    return !value.isEmpty() && value != "0" && value != "no" && value != "nao" && value != "off";
+}
+
+std::unique_ptr<Station> Station::copyOf(const QString &serverText, const QString &user,
+                                         const QString &password)
+{
+    std::unique_ptr<Station> station(new Station());
+    if (!station->m_dir.isValid())
+        throw db::Error(QStringLiteral("Treinamento: pasta temporária indisponível: ") +
+                        station->m_dir.errorString());
+    station->m_database =
+        makeScratchCopy(serverText, user, password, station->m_dir.filePath(QStringLiteral("banco")));
+    return station;
+}
+
+Station::~Station() = default;
+
+QString Station::labelFile() const
+{
+    return m_dir.filePath(QStringLiteral("etiquetas.prn"));
+}
+
+void Station::prepare(db::Connection &copy)
+{
+    const QString url = m_ecotrace.url();
+    db::Transaction transaction(copy);
+    db::Query apis(copy, QStringLiteral("UPDATE ZAMPO_MAT.INTEGRACAO_API SET URL = :URL, USUARIO = :USUARIO, "
+                                        "SENHA = :SENHA"));
+    // Without the service every call fails at once, as with an unreachable one.
+    apis.bind(QStringLiteral("URL"), db::Value(url.isEmpty() ? QStringLiteral("http://127.0.0.1:9") : url));
+    apis.bind(QStringLiteral("USUARIO"), db::Value(kUsuarioTreino));
+    apis.bind(QStringLiteral("SENHA"), db::Value(kSenhaTreino));
+    apis.exec();
+    // A service path written as a whole address would bypass the API's URL.
+    const db::ResultSet recursos =
+        db::Query(copy,
+                  QStringLiteral("SELECT ID_INTEGRACAO_RECURSO, STORED_PROCEDURE FROM "
+                                 "ZAMPO_MAT.INTEGRACAO_RECURSO WHERE UPPER(STORED_PROCEDURE) LIKE 'HTTP%'"))
+            .open();
+    for (int i = 0; i < recursos.rowCount(); ++i) {
+        const QUrl endereco(recursos.at(i, 1).toText().trimmed());
+        QString caminho = endereco.path(QUrl::FullyEncoded);
+        if (endereco.hasQuery())
+            caminho += QLatin1Char('?') + endereco.query(QUrl::FullyEncoded);
+        db::Query update(copy,
+                         QStringLiteral("UPDATE ZAMPO_MAT.INTEGRACAO_RECURSO SET STORED_PROCEDURE = :CAMINHO "
+                                        " WHERE ID_INTEGRACAO_RECURSO = :ID"));
+        update.bind(QStringLiteral("CAMINHO"), db::Value(caminho.isEmpty() ? QStringLiteral("/") : caminho));
+        update.bind(QStringLiteral("ID"), recursos.at(i, 0));
+        update.exec();
+    }
+    transaction.commit();
+}
+
+TrainingSession *Station::attach(controlpoint::TF_PontoControleRastreabilidade1 &tela)
+{
+    return new TrainingSession(tela, *this);
+}
+
+} // namespace training
