@@ -154,6 +154,9 @@ void PluginShell::Ex_F_PontoControleRastreabilidade1(bool modal)
 {
     if (!m_global || !m_global->DBXConnection.isOpen())
         throw db::Error(QStringLiteral("Conexão com o banco de dados não está aberta (DBSyncXE)."));
+    // A workstation the plant marked for training moves to a scratch copy for good.
+    if (!m_treino && training::markedInDatabase(m_global->DBXConnection))
+        m_treino = training::Station::switchConnection(m_global->DBXConnection);
     auto *tela = new controlpoint::TF_PontoControleRastreabilidade1(*m_global, janelaPrincipal());
     training::TrainingSession *treino = m_treino ? m_treino->attach(*tela) : nullptr;
     attachBlackBox(*tela, m_global->DBXConnection, treino != nullptr);

@@ -3,8 +3,10 @@
 #include "ScratchCopy.h"
 #include "TrainingSession.h"
 
+#include "db/CommonRoutines.h"
 #include "db/Connection.h"
 #include "db/Error.h"
+#include "db/GlobalLibrary.h"
 #include "db/Query.h"
 
 #include <QUrl>
@@ -22,6 +24,51 @@ bool requestedByHost()
 {
     const QByteArray value = qgetenv("ZAMPO_TRAINING").trimmed().toLower();
     return !value.isEmpty() && value != "0" && value != "no" && value != "nao" && value != "off";
+}
+
+bool markedInDatabase(db::Connection &c)
+{
+    try {
+        db::Query q(c, QStringLiteral("SELECT ESTACAO_TREINAMENTO FROM ZAMPO_PCP.PARAMETRO_BALANCA "
+                                      " WHERE ESTACAO = :ESTACAO AND CODIGO_EMPRESA = :EMPRESA"));
+        q.bind(QStringLiteral("ESTACAO"), db::Value(db::NomeEstacao(db::VarianteNomeEstacao::A)));
+        q.bind(QStringLiteral("EMPRESA"), db::Value(static_cast<qint64>(db::EmpresaAtual(c).toDouble())));
+        const db::ResultSet r = q.open();
+        return !r.isEmpty() && r.field(0).toDouble() == 1;
+    } catch (const db::Error &) {
+        return false;
+    }
+}
+
+std::unique_ptr<Station> Station::switchConnection(db::Connection &c)
+{
+    const double empresa = db::EmpresaAtual(c).toDouble();
+    const QString database = c.databaseText();
+    const QString user = c.userName();
+    const QString password = c.password();
+    std::unique_ptr<Station> station = copyOf(database, user, password);
+    c.close();
+    try {
+        c.setDatabase(station->database());
+        c.setUserName(QString());
+        c.setPassword(QString());
+        c.open();
+        db::setEmpresa(c, empresa);
+        station->prepare(c);
+    } catch (const std::exception &) {
+        // Back on the plant's database; the failure on the copy is the one to report.
+        c.close();
+        c.setDatabase(database);
+        c.setUserName(user);
+        c.setPassword(password);
+        try {
+            c.open();
+            db::setEmpresa(c, empresa);
+        } catch (const std::exception &) {
+        }
+        throw;
+    }
+    return station;
 }
 
 std::unique_ptr<Station> Station::copyOf(const QString &serverText, const QString &user,

@@ -31,6 +31,9 @@ class TrainingSession;
 
 // The host asked for a training station.
 bool requestedByHost();
+// The plant marked this workstation as a training station for the connection's
+// company (ESTACAO_TREINAMENTO = 1 in its parameters). False when it cannot tell.
+bool markedInDatabase(db::Connection &c);
 
 class Station
 {
@@ -38,6 +41,10 @@ public:
     // Copies the database the connection text names; nothing but reading it.
     static std::unique_ptr<Station> copyOf(const QString &serverText, const QString &user,
                                            const QString &password);
+    // Moves an open connection from the plant's database to a copy of it, with
+    // the same company. On failure the connection is back on the plant's
+    // database, and the error is raised.
+    static std::unique_ptr<Station> switchConnection(db::Connection &c);
     ~Station();
     Station(const Station &) = delete;
     Station &operator=(const Station &) = delete;

@@ -36,7 +36,7 @@ QString schemaFile(const QString &folder, const QString &schema)
 
 int schemaVersion()
 {
-    return 2;
+    return 3;
 }
 
 namespace {

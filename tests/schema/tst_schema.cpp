@@ -164,12 +164,12 @@ void TstSchema::checkReportsDamage_data()
     QTest::newRow("versão mais nova")
         << "main"
         << "UPDATE ZAMPO_CATALOGO SET VERSAO = 99"
-        << "O banco de dados <pasta> está na versão 99 do esquema, mais nova que a versão 2 desta versão do "
+        << "O banco de dados <pasta> está na versão 99 do esquema, mais nova que a versão 3 desta versão do "
            "sistema; use a versão do sistema que o atualizou.";
     QTest::newRow("versão anterior")
         << "main"
         << "UPDATE ZAMPO_CATALOGO SET VERSAO = 1"
-        << "O banco de dados <pasta> está na versão 1 do esquema; esta versão do sistema usa a versão 2. "
+        << "O banco de dados <pasta> está na versão 1 do esquema; esta versão do sistema usa a versão 3. "
            "Atualize-o com: zampo-host --upgrade-db --db <pasta>";
     QTest::newRow("arquivo principal vazio") << "main"
                                              << "DELETE FROM ZAMPO_CATALOGO"

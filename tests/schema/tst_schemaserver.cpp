@@ -221,7 +221,7 @@ void TstSchemaServer::checkReportsDamage_data()
         << "A unidade armazenada ZAMPO_PEC.SOBRA(p_x integer) não faz parte do esquema.";
     QTest::newRow("versão mais nova")
         << "UPDATE zampo.zampo_catalogo SET versao = 99"
-        << "O banco de dados <banco> está na versão 99 do esquema, mais nova que a versão 2 desta versão do "
+        << "O banco de dados <banco> está na versão 99 do esquema, mais nova que a versão 3 desta versão do "
            "sistema; use a versão do sistema que o atualizou.";
     QTest::newRow("catálogo vazio") << "DELETE FROM zampo.zampo_catalogo"
                                     << "A tabela zampo.zampo_catalogo está vazia.";

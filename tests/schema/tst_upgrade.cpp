@@ -99,7 +99,7 @@ private Q_SLOTS:
 
 void TstUpgrade::everyVersionHasAStep()
 {
-    QCOMPARE(db::schema::currentVersion(), 2);
+    QCOMPARE(db::schema::currentVersion(), 3);
     for (const auto backend : {db::schema::Backend::Sqlite, db::schema::Backend::Postgres}) {
         const auto steps = db::schema::upgradeSteps(1, backend);
         QCOMPARE(int(steps.size()), db::schema::currentVersion() - 1);
@@ -138,14 +138,19 @@ void TstUpgrade::upgradesVersionOne()
     QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
     QVERIFY2(run.out.contains(QStringLiteral("Versão 1 -> 2: Índices do registro de abate")),
              qPrintable(run.out));
-    QVERIFY2(run.out.contains(QStringLiteral("Versão 2 gravada")), qPrintable(run.out));
+    QVERIFY2(run.out.contains(QStringLiteral("Versão %1 gravada").arg(db::schema::currentVersion())), qPrintable(run.out));
     QVERIFY2(run.out.contains(QStringLiteral("conferido: sem problemas")), qPrintable(run.out));
     QCOMPARE(db::schema::checkDatabase(plant.database()), QStringList());
     {
         RawDatabase raw(plant.database());
-        QCOMPARE(raw.version(), 2);
+        QCOMPARE(raw.version(), db::schema::currentVersion());
+        // The same rows; version 3 gave each workstation the training mark, unset.
+        QStringList expected = before;
+        for (QString &row : expected)
+            if (row.startsWith(QLatin1String("ZAMPO_PCP.PARAMETRO_BALANCA|")))
+                row += QStringLiteral("|0");
         const QStringList after = raw.rows();
-        QVERIFY2(after == before, qPrintable(testsupport::firstDifference(before, after)));
+        QVERIFY2(after == expected, qPrintable(testsupport::firstDifference(expected, after)));
     }
 
     if (!TestDatabase::onServer()) {
@@ -166,7 +171,7 @@ void TstUpgrade::upgradesVersionOne()
     const State unchanged = stateOf(plant.database());
     const HostRun again = testsupport::runHost(upgradeArguments(plant.database()));
     QVERIFY2(again.exitCode == 0, qPrintable(again.out + again.err));
-    QVERIFY2(again.out.contains(QStringLiteral("já está na versão 2; nada a fazer")), qPrintable(again.out));
+    QVERIFY2(again.out.contains(QStringLiteral("já está na versão %1; nada a fazer").arg(db::schema::currentVersion())), qPrintable(again.out));
     QVERIFY(stateOf(plant.database()) == unchanged);
     QCOMPARE(besides(plant.folder()), entries);
 
@@ -194,14 +199,16 @@ void TstUpgrade::refused_data()
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("session");
     QTest::addColumn<QString>("upgrade");
-    const QString older =
-        QStringLiteral("está na versão 1 do esquema; esta versão do sistema usa a versão 2. "
-                       "Atualize-o com: zampo-host --upgrade-db --db ");
-    const QString newer =
-        QStringLiteral("está na versão 3 do esquema, mais nova que a versão 2 desta versão do "
-                       "sistema; use a versão do sistema que o atualizou.");
+    const int current = db::schema::currentVersion();
+    const QString older = QStringLiteral("está na versão 1 do esquema; esta versão do sistema usa a versão %1. "
+                                         "Atualize-o com: zampo-host --upgrade-db --db ")
+                              .arg(current);
+    const QString newer = QStringLiteral("está na versão %1 do esquema, mais nova que a versão %2 desta versão do "
+                                         "sistema; use a versão do sistema que o atualizou.")
+                              .arg(current + 1)
+                              .arg(current);
     QTest::newRow("older version") << 1 << "" << older << "";
-    QTest::newRow("newer version") << 1 << "version 3" << newer << newer;
+    QTest::newRow("newer version") << 1 << QStringLiteral("version %1").arg(current + 1) << newer << newer;
     QTest::newRow("a table missing") << 2 << "drop REGISTRO_CURRAL"
                                      << "REGISTRO_CURRAL"
                                      << "";
@@ -332,7 +339,7 @@ void TstUpgrade::serverCopyFirst()
     QFile file(dump);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5) == "PGDMP");
-    QCOMPARE(RawDatabase(plant.database()).version(), 2);
+    QCOMPARE(RawDatabase(plant.database()).version(), db::schema::currentVersion());
 }
 
 void TstUpgrade::unreadableFolderIsNamed()

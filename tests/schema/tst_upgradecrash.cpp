@@ -46,7 +46,7 @@ enum class Phase
 {
     Started,  // before the copy was made (or waived)
     Copied,   // copy made, no step begun
-    InStep,   // inside a step's transaction
+    InStep,   // inside the steps (the first begun, the last not written)
     StepDone, // after the last step was written
     Finished  // not killed: the run ended first
 };
@@ -77,7 +77,7 @@ Phase killAfter(const QString &database, qint64 delayUs, bool fromStep)
     out += process.readAllStandardOutput();
     if (!running || process.exitStatus() != QProcess::CrashExit)
         return Phase::Finished;
-    if (out.contains("Versão 2 gravada"))
+    if (out.contains(QStringLiteral("Versão %1 gravada").arg(db::schema::currentVersion()).toUtf8()))
         return Phase::StepDone;
     if (out.contains("Versão 1 -> 2"))
         return Phase::InStep;
@@ -86,11 +86,15 @@ Phase killAfter(const QString &database, qint64 delayUs, bool fromStep)
     return Phase::Started;
 }
 
-// The step's own duration as a whole run reports it ("Versão 2 gravada (N ms).").
+// The steps' own duration as a whole run reports them ("Versão N gravada (M ms)."
+// for each).
 qint64 stepMs(const QString &out)
 {
-    static const QRegularExpression gravada(QStringLiteral("Versão 2 gravada \\((\\d+) ms\\)"));
-    return gravada.match(out).captured(1).toLongLong();
+    static const QRegularExpression gravada(QStringLiteral("Versão \\d+ gravada \\((\\d+) ms\\)"));
+    qint64 ms = 0;
+    for (auto it = gravada.globalMatch(out); it.hasNext();)
+        ms += it.next().captured(1).toLongLong();
+    return ms;
 }
 
 } // namespace
@@ -130,7 +134,7 @@ void TstUpgradeCrash::killedAnywhereLeavesAWholeVersion()
     // its moment shows the estimate was long, and the next ones aim earlier.
     QMap<Phase, int> phases;
     int atOne = 0;
-    int atTwo = 0;
+    int atLater = 0;
     int killed = 0;
     int runs = 0;
     double wholeEstimateUs = double(wholeUs);
@@ -159,7 +163,7 @@ void TstUpgradeCrash::killedAnywhereLeavesAWholeVersion()
             version = raw.version();
             QVERIFY2(raw.registrations() == registrations, qPrintable(where));
         }
-        QVERIFY2(version == 1 || version == 2,
+        QVERIFY2(version >= 1 && version <= db::schema::currentVersion(),
                  qPrintable(QStringLiteral("%1: version %2").arg(where).arg(version)));
         // A whole version: exactly the layout it had, or exactly this version's
         // (which the next run's own check below shows). Before the step began
@@ -173,7 +177,7 @@ void TstUpgradeCrash::killedAnywhereLeavesAWholeVersion()
                 QCOMPARE(db::schema::checkDatabase(copy), expected);
             }
         } else {
-            ++atTwo;
+            ++atLater;
         }
         // The next run finishes the job, or finds nothing to do, and its own
         // check says the layout is this version's.
@@ -182,17 +186,17 @@ void TstUpgradeCrash::killedAnywhereLeavesAWholeVersion()
                  qPrintable(QStringLiteral("%1: %2%3").arg(where, next.out, next.err)));
         {
             RawDatabase raw(copy);
-            QCOMPARE(raw.version(), 2);
+            QCOMPARE(raw.version(), db::schema::currentVersion());
             QCOMPARE(raw.registrations(), registrations);
         }
         plant.discard(copy);
     }
     qInfo("%d runs of %d killed (a whole run: %lld ms, its step: %lld ms): %d before or during the copy, %d "
           "after it, "
-          "%d inside the step, %d after the step; left at version 1: %d, at version 2: %d",
+          "%d inside the steps, %d after the last step; left at version 1: %d, at a later version: %d",
           killed, runs, wholeUs / 1000, stepUs / 1000, phases.value(Phase::Started),
           phases.value(Phase::Copied), phases.value(Phase::InStep), phases.value(Phase::StepDone), atOne,
-          atTwo);
+          atLater);
     QCOMPARE(killed, kKills);
     QVERIFY(phases.value(Phase::InStep) >= kKills / 4);
 }

@@ -115,6 +115,7 @@ private Q_SLOTS:
     void theBuiltInEcoTracesFailureRollsBack();
     void labelsGoToTheLabelWindow();
     void aTrainingSessionLeavesThePlantAsItWas();
+    void aWorkstationMarkedForTrainingIsOne();
 
 private:
     // The station on a copy of the fixture's plant, its screen shown and the
@@ -354,6 +355,30 @@ void TstTraining::aTrainingSessionLeavesThePlantAsItWas()
     // The black box keeps training sessions apart from the production ones.
     const QStringList arquivos = QDir(caixa.path()).entryList(QDir::Files);
     QCOMPARE(arquivos, QStringList{"treinamento-2026-12-15.txt"});
+}
+
+// Without --training: the plant's mark on the workstation makes it a training
+// station, and the plant's registrations stay as they were.
+void TstTraining::aWorkstationMarkedForTrainingIsOne()
+{
+    {
+        auto c = m_db->connect();
+        db::Query(*c, "UPDATE ZAMPO_PCP.PARAMETRO_BALANCA SET ESTACAO_TREINAMENTO = 1 "
+                      "WHERE ESTACAO = 'ESTACAO-TESTE' AND CODIGO_EMPRESA = 1")
+            .exec();
+    }
+    auto c = m_db->connect();
+    QCOMPARE(number(*c, "SELECT COUNT(*) FROM ZAMPO_PCP.PARAMETRO_BALANCA WHERE ESTACAO_TREINAMENTO = 1"), 1);
+    const qint64 antes = number(*c, "SELECT COUNT(*) FROM ZAMPO_PEC.REGISTRO_ABATE");
+    QTemporaryDir caixa;
+    const Run run = runHost({"--db", m_db->folder(), "--company", "1", "--station", "ESTACAO-TESTE", "--now",
+                             "15/12/2026 08:00:00", "--script",
+                             testsupport::sourceDir() + "/tests/training/treinamento.txt"},
+                            caixa.path());
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    QVERIFY2(run.out.contains(QStringLiteral("message: CONFIRMADO!")), qPrintable(run.out));
+    QVERIFY2(run.out.contains(QStringLiteral("lblTreinamento = TREINAMENTO")), qPrintable(run.out));
+    QCOMPARE(number(*c, "SELECT COUNT(*) FROM ZAMPO_PEC.REGISTRO_ABATE"), antes);
 }
 
 QTEST_MAIN(TstTraining)
