@@ -27,7 +27,7 @@ using Run = testsupport::ProgramRun;
 
 Run runHost(const QStringList &arguments, const QMap<QString, QString> &environment)
 {
-    return testsupport::runProgram(QStringLiteral(ZAMPO_HOST_PATH), arguments, environment);
+    return testsupport::runProgram(testsupport::programPath(ZAMPO_HOST_PATH), arguments, environment);
 }
 
 // What the screen did: the transcript without the commands' own lines.

@@ -4,6 +4,7 @@
 
 #include "FakeEcoTrace.h"
 #include "TestDatabase.h"
+#include "TestSupport.h"
 #include "db/Query.h"
 
 #include <QProcess>
@@ -51,7 +52,7 @@ QProcess *TstCarga::estacao(const QString &nome, int confirmacoes)
 {
     auto p = std::make_unique<QProcess>();
     p->setProcessChannelMode(QProcess::MergedChannels);
-    p->start(QStringLiteral(ZAMPO_CARGA_PATH), {m_db->folder(), QString::number(confirmacoes), nome});
+    p->start(testsupport::programPath(ZAMPO_CARGA_PATH), {m_db->folder(), QString::number(confirmacoes), nome});
     m_processos.push_back(std::move(p));
     return m_processos.back().get();
 }

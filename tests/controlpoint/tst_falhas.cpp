@@ -4,6 +4,7 @@
 // the cause from the operator or registers an animal twice.
 
 #include "TelaDemo.h"
+#include "TestSupport.h"
 
 #include "db/Query.h"
 
@@ -108,7 +109,7 @@ void TstFalhas::outraEstacao(const QString &modo, int ms, const QString &fifo)
     QStringList argumentos{m_db->folder(), modo, QString::number(ms)};
     if (!fifo.isEmpty())
         argumentos << fifo;
-    m_trava->start(QStringLiteral(ZAMPO_TRAVA_PATH), argumentos);
+    m_trava->start(testsupport::programPath(ZAMPO_TRAVA_PATH), argumentos);
     const QByteArray sinal = fifo.isEmpty() ? "travado" : "pronto";
     while (!m_saidaTrava.contains(sinal)) {
         QVERIFY2(m_trava->waitForReadyRead(60000), m_saidaTrava.constData());

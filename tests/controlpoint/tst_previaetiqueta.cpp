@@ -305,7 +305,7 @@ void TstPreviaEtiqueta::linhaDeComando()
     const QString png = m_pasta.filePath(QStringLiteral("etiqueta.png"));
     const auto host = [&](const QStringList &extra) {
         QProcess p;
-        p.setProgram(QStringLiteral(ZAMPO_HOST_PATH));
+        p.setProgram(testsupport::programPath(ZAMPO_HOST_PATH));
         p.setArguments(QStringList{"--db", m_db->folder(), "--company", "1", "--station", kEstacao, "--date",
                                    "15/12/2026", "--out", png} +
                        extra);

@@ -1,6 +1,8 @@
 // The plug-in as the ERP host sees it: the shared library's exports, and the
 // host loading it, opening the screen on a demo plant and unloading it.
 
+#include "TestSupport.h"
+
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -35,7 +37,7 @@ TstPluginLibrary::Run TstPluginLibrary::runHost(const QStringList &arguments,
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral(ZAMPO_HOST_PATH), arguments);
+    process.start(testsupport::programPath(ZAMPO_HOST_PATH), arguments);
     if (!process.waitForFinished(120000)) {
         process.kill();
         process.waitForFinished();
@@ -57,7 +59,7 @@ void TstPluginLibrary::exportsExactlyTheFourEntryPoints()
     if (nm.isEmpty())
         QSKIP("nm is not installed");
     QProcess process;
-    process.start(nm, {"-D", "--defined-only", QStringLiteral(ZAMPO_PLUGIN_PATH)});
+    process.start(nm, {"-D", "--defined-only", testsupport::programPath(ZAMPO_PLUGIN_PATH)});
     QVERIFY(process.waitForFinished());
     QStringList names;
     for (const QString &line :

@@ -6,6 +6,7 @@
 #include "FakeEcoTrace.h"
 #include "FakeScreen.h"
 #include "ServidorCupsTeste.h"
+#include "TestSupport.h"
 #include "db/Query.h"
 #include "db/demo/DemoPlant.h"
 #include "host/Script.h"
@@ -91,7 +92,7 @@ TstScenarios::Run TstScenarios::runHost(const QStringList &arguments, const QStr
     QProcess process;
     if (!folder.isEmpty())
         process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(ZAMPO_HOST_PATH), arguments);
+    process.start(testsupport::programPath(ZAMPO_HOST_PATH), arguments);
     if (!process.waitForFinished(180000)) {
         process.kill();
         process.waitForFinished();
@@ -522,7 +523,7 @@ void TstScenarios::hostReplaysAScenario()
     QTemporaryDir dir;
     const Run run = runHost({"--db", dir.filePath("planta"), "--create-demo", "--date", "15/12/2026",
                              "--company", "1", "--station", "ESTACAO-TESTE", "--now", "15/12/2026 08:00:00",
-                             "--script", QStringLiteral(ZAMPO_SCENARIO_DIR "/") + scenario});
+                             "--script", testsupport::sourceDir() + QStringLiteral("/tests/scenarios/") + scenario});
     if (run.out.contains(QLatin1String("step = (none)")))
         QSKIP("the control point screen does not offer the scripting interface yet "
               "(property atalhoAcionado, signals mensagemAlterada, mensagemTecnicaAlterada, atalhoAlterado)");
@@ -544,7 +545,7 @@ void TstScenarios::threeAnimalsAreStoredInARow()
     QTemporaryDir dir;
     const Run run = runHost({"--db", dir.filePath("planta"), "--create-demo", "--date", "15/12/2026",
                              "--company", "1", "--station", "ESTACAO-TESTE", "--now", "15/12/2026 08:00:00",
-                             "--script", QStringLiteral(ZAMPO_SCENARIO_DIR "/tres_animais.txt")});
+                             "--script", testsupport::sourceDir() + QStringLiteral("/tests/scenarios/tres_animais.txt")});
     QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
     QCOMPARE(run.out.count(QStringLiteral("message: CONFIRMADO!")), 3);
     db::Connection c;
@@ -571,7 +572,7 @@ void TstScenarios::eachAnimalIsCorrelatedWithEcoTrace()
     const Run run = runHost({"--db", dir.filePath("planta"), "--create-demo", "--date", "15/12/2026",
                              "--demo-ecotrace", servico.baseUrl(), "--company", "1", "--station", "ESTACAO-TESTE",
                              "--now", "15/12/2026 08:00:00", "--script",
-                             QStringLiteral(ZAMPO_SCENARIO_DIR "/tres_animais.txt")});
+                             testsupport::sourceDir() + QStringLiteral("/tests/scenarios/tres_animais.txt")});
     QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
     QCOMPARE(run.out.count(QStringLiteral("message: CONFIRMADO!")), 3);
     // One authentication and one correlation per animal.
@@ -618,7 +619,7 @@ void TstScenarios::aConfirmedAnimalGetsItsLabelOnThePrinter()
     }
     const Run run = runHost({"--db", dir.filePath("planta"), "--company", "1", "--station", "ESTACAO-TESTE",
                              "--now", "15/12/2026 08:00:00", "--script",
-                             QStringLiteral(ZAMPO_SCENARIO_DIR "/etiqueta.txt")});
+                             testsupport::sourceDir() + QStringLiteral("/tests/scenarios/etiqueta.txt")});
     for (int i = 0; i < antes.size(); ++i)
         qputenv(ambiente[i][0].constData(), antes.at(i));
     QVERIFY2(run.exitCode == 0 && run.out.contains(QStringLiteral("message: CONFIRMADO!")),
@@ -641,7 +642,7 @@ void TstScenarios::theLayoutsGraphicPackagesGoToAFilePort()
     const Run run = runHost({"--db", dir.filePath("planta"), "--create-demo", "--date", "15/12/2026",
                              "--company", "1", "--station", "ESTACAO-TESTE", "--user", "operador",
                              "--now", "15/12/2026 08:00:00", "--script",
-                             QStringLiteral(ZAMPO_SCENARIO_DIR "/carregar_grf.txt")},
+                             testsupport::sourceDir() + QStringLiteral("/tests/scenarios/carregar_grf.txt")},
                             dir.path());
     const QString report = run.out + QStringLiteral("\n--- stderr ---\n") + run.err;
     QVERIFY2(run.exitCode == 0, qPrintable(report));

@@ -1,5 +1,6 @@
 #include "UpgradeFixture.h"
 
+#include "TestSupport.h"
 #include "VersionOne.h"
 #include "db/SchemaObjects.h"
 #include "db/postgres/PostgresServer.h"
@@ -103,7 +104,7 @@ void VersionOnePlant::discard(const QString &copy) const
 HostRun runHost(const QStringList &arguments, int timeoutMs)
 {
     QProcess process;
-    process.start(QStringLiteral(ZAMPO_HOST_PATH), arguments);
+    process.start(testsupport::programPath(ZAMPO_HOST_PATH), arguments);
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         process.waitForFinished();

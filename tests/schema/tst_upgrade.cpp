@@ -379,7 +379,7 @@ void TstUpgrade::unreadableFolderIsNamed()
     environment.insert(QStringLiteral("HOME"), root.path());
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral("setpriv"),
-                  {"--reuid=65534", "--regid=65534", "--clear-groups", QStringLiteral(ZAMPO_HOST_PATH),
+                  {"--reuid=65534", "--regid=65534", "--clear-groups", testsupport::programPath(ZAMPO_HOST_PATH),
                    "--db", folder, "--quit-after", "1"});
     QVERIFY(process.waitForFinished(60000));
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());

@@ -6,6 +6,7 @@
 // the next run finishes the upgrade.
 
 #include "TestDatabase.h"
+#include "TestSupport.h"
 #include "UpgradeFixture.h"
 #include "db/Schema.h"
 #include "db/postgres/PostgresServer.h"
@@ -56,7 +57,7 @@ enum class Phase
 Phase killAfter(const QString &database, qint64 delayUs, bool fromStep)
 {
     QProcess process;
-    process.start(QStringLiteral(ZAMPO_HOST_PATH), upgradeArguments(database));
+    process.start(testsupport::programPath(ZAMPO_HOST_PATH), upgradeArguments(database));
     if (!process.waitForStarted())
         qFatal("zampo-host did not start");
     QByteArray out;

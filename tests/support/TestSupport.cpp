@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <QDir>
+#include <QCoreApplication>
 #include <QByteArray>
 #include <QProcess>
 
@@ -8,6 +10,11 @@ namespace testsupport {
 QString sourceDir()
 {
     return QString::fromLocal8Bit(qgetenv("ZAMPO_TEST_SOURCE_DIR"));
+}
+
+QString programPath(const char *relative)
+{
+    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromUtf8(relative)));
 }
 
 ScopedEnv::ScopedEnv(const char *name, const QString &value)

@@ -11,6 +11,11 @@ namespace testsupport {
 // Source tree root (for fixtures kept in the repository).
 QString sourceDir();
 
+// A program of the build, from its path relative to the test program's own
+// folder (what zampo_test_program_path gives). Relative, so that the compiled
+// test does not name the build folder and a clone elsewhere reuses the cache.
+QString programPath(const char *relative);
+
 // Sets an environment variable for the life of the object (an empty value
 // removes it), and gives back what was there before.
 class ScopedEnv

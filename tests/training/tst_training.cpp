@@ -50,7 +50,7 @@ using Run = testsupport::ProgramRun;
 
 Run runHost(const QStringList &arguments, const QString &blackBox)
 {
-    return testsupport::runProgram(QStringLiteral(ZAMPO_HOST_PATH), arguments,
+    return testsupport::runProgram(testsupport::programPath(ZAMPO_HOST_PATH), arguments,
                                    {{"ZAMPO_BLACKBOX_DIR", blackBox}});
 }
 
