@@ -46,12 +46,7 @@ private Q_SLOTS:
     void theLayoutsGraphicPackagesGoToAFilePort();
 
 private:
-    struct Run
-    {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
+    using Run = testsupport::ProgramRun;
     static QList<ScriptCommand> parse(const QString &script);
     static bool showAndActivate(FakeScreen &screen);
     static QString replay(FakeScreen &screen, const QString &script);
@@ -89,17 +84,7 @@ QString TstScenarios::replay(FakeScreen &screen, const QString &script)
 
 TstScenarios::Run TstScenarios::runHost(const QStringList &arguments, const QString &folder)
 {
-    QProcess process;
-    if (!folder.isEmpty())
-        process.setWorkingDirectory(folder);
-    process.start(testsupport::programPath(ZAMPO_HOST_PATH), arguments);
-    if (!process.waitForFinished(180000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
+    return testsupport::runProgram(testsupport::programPath(ZAMPO_HOST_PATH), arguments, {}, folder);
 }
 
 void TstScenarios::keyNames_data()

@@ -101,6 +101,14 @@ void VersionOnePlant::discard(const QString &copy) const
             QDir(root.filePath(entry)).removeRecursively();
 }
 
+QStringList upgradeArguments(const QString &database)
+{
+    QStringList arguments{QStringLiteral("--upgrade-db"), QStringLiteral("--db"), database};
+    if (TestDatabase::onServer())
+        arguments << QStringLiteral("--no-backup");
+    return arguments;
+}
+
 HostRun runHost(const QStringList &arguments, int timeoutMs)
 {
     QProcess process;

@@ -45,6 +45,9 @@ struct HostRun
     QString err;
 };
 HostRun runHost(const QStringList &arguments, int timeoutMs = 180000);
+// zampo-host's arguments to upgrade the database; a server database is upgraded
+// only once its copy is taken or waived.
+QStringList upgradeArguments(const QString &database);
 
 // A raw session on a database at any version (none of the library's checks):
 // the version catalogue, every row of every table in a fixed order, statements.

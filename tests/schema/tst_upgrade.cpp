@@ -28,18 +28,10 @@
 using testsupport::HostRun;
 using testsupport::RawDatabase;
 using testsupport::TestDatabase;
+using testsupport::upgradeArguments;
 using testsupport::VersionOnePlant;
 
 namespace {
-
-// A server database is upgraded only once its copy is taken or waived.
-QStringList upgradeArguments(const QString &database)
-{
-    QStringList arguments{QStringLiteral("--upgrade-db"), QStringLiteral("--db"), database};
-    if (TestDatabase::onServer())
-        arguments << QStringLiteral("--no-backup");
-    return arguments;
-}
 
 QStringList besides(const QString &folder)
 {

@@ -22,18 +22,11 @@
 
 using testsupport::RawDatabase;
 using testsupport::TestDatabase;
+using testsupport::upgradeArguments;
 
 namespace {
 
 constexpr int kKills = 20;
-
-QStringList upgradeArguments(const QString &database)
-{
-    QStringList arguments{QStringLiteral("--upgrade-db"), QStringLiteral("--db"), database};
-    if (TestDatabase::onServer())
-        arguments << QStringLiteral("--no-backup");
-    return arguments;
-}
 
 // The database as messages name it.
 QString nameOf(const QString &database)
@@ -132,7 +125,8 @@ void TstUpgradeCrash::killedAnywhereLeavesAWholeVersion()
 
     // Every other kill lands at a moment of the whole run (start, copy, step,
     // check); the others inside the step's transaction. A run that ended before
-    // its moment shows the estimate was long, and the next ones aim earlier.
+    // its moment shows the estimate was long (the timed run came on a busy
+    // machine), and the next ones aim earlier.
     QMap<Phase, int> phases;
     int atOne = 0;
     int atLater = 0;
@@ -140,7 +134,7 @@ void TstUpgradeCrash::killedAnywhereLeavesAWholeVersion()
     int runs = 0;
     double wholeEstimateUs = double(wholeUs);
     double stepEstimateUs = double(stepUs);
-    while (killed < kKills && runs < 2 * kKills) {
+    while (killed < kKills && runs < 4 * kKills) {
         const QString copy = plant.copy(QStringLiteral("corrida-%1").arg(runs));
         const QString where = QStringLiteral("run %1").arg(runs++);
         const bool inStep = killed % 2 == 1;

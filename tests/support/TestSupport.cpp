@@ -35,9 +35,11 @@ ScopedEnv::~ScopedEnv()
 }
 
 ProgramRun runProgram(const QString &program, const QStringList &arguments,
-                      const QMap<QString, QString> &environment)
+                      const QMap<QString, QString> &environment, const QString &folder)
 {
     QProcess process;
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (auto it = environment.cbegin(); it != environment.cend(); ++it)
         env.insert(it.key(), it.value());

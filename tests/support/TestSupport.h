@@ -40,8 +40,9 @@ struct ProgramRun
     QString out;
     QString err;
 };
-// `environment` is added to this process's own.
+// `environment` is added to this process's own; `folder`, when given, is the
+// program's working folder.
 ProgramRun runProgram(const QString &program, const QStringList &arguments,
-                      const QMap<QString, QString> &environment = {});
+                      const QMap<QString, QString> &environment = {}, const QString &folder = {});
 
 } // namespace testsupport
