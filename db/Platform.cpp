@@ -68,7 +68,7 @@ QString hostExecutableFolder()
 QString userStateFolder()
 {
     QString dir = env("XDG_STATE_HOME");
-    // The base directory specification ignores a relative path.
+    // A relative XDG_STATE_HOME is not to be used; fall back to the usual place.
     if (dir.isEmpty() || QDir::isRelativePath(dir))
         dir = QDir::homePath() + QStringLiteral("/.local/state");
     return withSeparator(dir);
@@ -94,7 +94,7 @@ QString accountName()
 bool privateFolder(const QString &folder)
 {
     const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
-    // Missing parents are made private too, as the base directory specification asks.
+    // Missing parents are made private (0700) too, like the state folder itself.
     const QStringList parts = clean.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QString path;
     for (const QString &part : parts) {
