@@ -1,6 +1,6 @@
 #include "EtiquetaQueries.h"
 
-#include "Valores.h"
+#include "core/Valores.h"
 
 #include "db/Error.h"
 

@@ -1,7 +1,7 @@
 #include "PreviaRegistro.h"
 
 #include "EtiquetaQueries.h"
-#include "Valores.h"
+#include "core/Valores.h"
 
 #include "db/Error.h"
 #include "db/Query.h"

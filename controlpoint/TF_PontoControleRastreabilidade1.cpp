@@ -46,7 +46,7 @@ void TF_PontoControleRastreabilidade1::FormCreate()
     TCF_Single_Form7::FormCreate();
     vDIAOld.clear();
     vAlturaForm = height();
-    LoteCorrelacionamentoEcoTrace = 0;
+    operacaoTela.LoteCorrelacionamentoEcoTrace = 0;
 }
 
 db::Connection &TF_PontoControleRastreabilidade1::conexao() const

@@ -7,7 +7,8 @@
 // steps (TelaLote.cpp) and the step machine (TelaPassos.cpp).
 // Created by the plug-in for each opening; user-interface thread only.
 
-#include "Registros.h"
+#include "core/Contexto.h"
+#include "core/Registros.h"
 #include "devices/TParametrizacaoPeriferico.h"
 #include "ui/base/TCF_Single_Form7.h"
 
@@ -68,6 +69,8 @@ public:
     static const QColor corDestaque; // red 247, green 234, blue 164
 
     db::Connection &conexao() const;
+    // What the rules work on: this screen's records, connection and slaughter date.
+    Contexto contexto();
     int atalhoAcionado() const { return operacaoTela.atalhoAcionado; }
 
     // --- the records (public for the rules beside the screen and for tests) ---
@@ -81,7 +84,6 @@ public:
     bool ultimaEtiqueta = false;
     QString vDIAOld;
     qint32 vAlturaForm = 0;
-    qint32 LoteCorrelacionamentoEcoTrace = 0;
     double FLayout_EXP_GRF = 0;
     // The workstation's peripherals and the readers: reader 1 (barcode) and
     // reader 2 (RFID) on serial ports, and the USB reader that types like a keyboard.
@@ -301,7 +303,6 @@ private:
     void aplicaDadosCurral(const QString &texto);
     void pintaRFID(bool recusado);
     void recusaRFID(const QString &texto);
-    static bool temChave(QComboBox *lista, const Value &chave);
     // The classification steps the confirmation shares.
     void AtualizaRaca();
     void AtualizaRacaDesclassificacao();
@@ -313,21 +314,12 @@ private:
     bool animalPronto() const;
     // The confirmation.
     bool confirmacaoPermitida();
-    bool recusaConfirmacao(const QString &texto, bool vermelho, int atalho);
     // Sections B to E of a confirmation whose checks passed. `recusa` gets the
     // red message that must stay after the confirmation's last step.
     void confirmaAnimal(QString &recusa);
-    void desfazTentativa(const std::exception &falha, QString &recusa);
     void aposRegistro(QString &recusa);
     void atualizaGradeAposConfirmacao();
     void mostraMensagemTecnica(const QString &texto);
-    void registraAnimal();
-    void gravaHistoricoAnomalia();
-    void guardaLogsDaTentativa();
-    std::vector<std::vector<Value>> logsDaTentativa;
-    // The EcoTrace correlation of the registration being confirmed; raises when
-    // the service refused it three times.
-    void EnviaCorrelacionamentoEcoTrace();
     void imprimeSegundaVia(double sequencia);
     void imprimeLayoutAntigo(const QString &sqlLayout, const labels::TParametrosEtiquetaList &parametros,
                              double idLayout);

@@ -1,108 +1,42 @@
-// The confirmation: the checks of the fields the control point requires, then
-// one transaction that numbers the animal, stores its registration and the
-// history of every disqualification reason, reports it to EcoTrace when the
-// plant uses it, and commits; then the label and the next animal.
-//
-// The slaughter sequence is computed after the transaction has taken the
-// database's write lock, so two workstations confirming at the same moment
-// never store the same sequence; the number proposed on screen may go stale.
+// The confirmation on the screen: the operator's entries copied into the
+// registration, the checks and the registration transaction of the rules
+// (core/Confirmacao.h), then what the operator sees: the refusal or the
+// registration's outcome, the label and the next animal.
 
-#include "ClassificacaoQueries.h"
-#include "CorrelacaoQueries.h"
-#include "RegistroQueries.h"
 #include "TF_PontoControleRastreabilidade1.h"
-#include "Valores.h"
+#include "core/Confirmacao.h"
 
-#include "db/CommonRoutines.h"
 #include "db/Error.h"
-#include "db/SequenciaAbate.h"
 #include "labels/EtiquetaZPL.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 
-#include <cmath>
-
 namespace controlpoint {
 
-namespace {
-
-bool conta(const TAnomaliaItem &item)
+Contexto TF_PontoControleRastreabilidade1::contexto()
 {
-    return item.validar && item.desclassificado;
-}
-
-// The badge column under label identification: the sequence, whole, with at
-// least four digits.
-db::Value crachaDaSequencia(const Value &sequencia)
-{
-    if (sequencia.isNull())
-        return {};
-    const qint64 n = std::llround(sequencia.toDouble());
-    return Value(QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')));
-}
-
-} // namespace
-
-bool TF_PontoControleRastreabilidade1::recusaConfirmacao(const QString &texto, bool vermelho, int atalho)
-{
-    mensagem(texto, vermelho);
-    defineAtalho(atalho);
-    DestacaAtalhos();
-    return false;
+    return Contexto{conexao(), Parametros, RegistroAbate, operacaoTela, SiglaRastreabilidade, dataAbate()};
 }
 
 bool TF_PontoControleRastreabilidade1::confirmacaoPermitida()
 {
-    TRegistroAbate &r = RegistroAbate;
-    const TParametros &p = Parametros;
-    if (r.numeroBrinco.toText().isEmpty())
-        r.numeroBrinco = Value(edtBrinco->text());
-    vDIAOld = r.numeroBrinco.toText();
+    if (RegistroAbate.numeroBrinco.toText().isEmpty())
+        RegistroAbate.numeroBrinco = Value(edtBrinco->text());
+    vDIAOld = RegistroAbate.numeroBrinco.toText();
     if (!VerificaRFIDLote()) {
         DestacaAtalhos();
         return false;
     }
-    if (!operacaoTela.selecionouLoteAbate)
-        return recusaConfirmacao(QStringLiteral("Selecione o LOTE para poder CONFIRMAR!"), false, atalho::F3);
-    if (!operacaoTela.leuBrinco || r.numeroBrinco.toText().trimmed().size() < 2)
-        return recusaConfirmacao(QStringLiteral("Informe o BRINCO para poder CONFIRMAR!"), false, atalho::F2);
-    const bool crachaAqui = p.pontoLeituraCracha == 1;
-    if (crachaAqui && p.metodoIdentificaAnimalAbate == "C") {
-        const QString cracha = r.numeroCracha.toText();
-        if (!operacaoTela.leuCracha || cracha == QStringLiteral("?") || cracha.isEmpty())
-            return recusaConfirmacao(QStringLiteral("Informe o CRACHÁ para poder CONFIRMAR!"), false, atalho::F4);
-    }
-    if (crachaAqui && r.sexo.value.isNull())
-        return recusaConfirmacao(QStringLiteral("Informe o SEXO para poder CONFIRMAR!"), false, atalho::F5);
-    if (crachaAqui && r.idade.idFaixa.isNull()) {
-        const QString idade = edtIdade->text().trimmed();
-        if (idade.isEmpty())
-            return recusaConfirmacao(QStringLiteral("Informe a IDADE para poder CONFIRMAR!"), false, atalho::F6);
-        if (!ExisteIdade(idade))
-            return recusaConfirmacao(QStringLiteral("IDADE informada não cadastrada!!"), false, atalho::F6);
-        // A registered code not yet resolved: the age step is highlighted without a word.
-        defineAtalho(atalho::F6);
-        DestacaAtalhos();
-        return false;
-    }
-    if (p.obriga_raca_primeiro_ponto == 1 && r.raca.idRaca.isNull())
-        return recusaConfirmacao(QStringLiteral("Informe a RAÇA para poder CONFIRMAR!"), false, atalho::F7);
-    if (p.informa_genero_primeiro_ponto == 1) {
-        if (r.especie.idEspecieGado.isNull())
-            return recusaConfirmacao(QStringLiteral("Informe o GÊNERO para poder CONFIRMAR!"), false, atalho::F9);
-        const qint64 especie = r.especie.idEspecieGado.toInt64();
-        if (!ExisteClassificacaoPesagem(p.defaultCompany.toInt64(), especie))
-            return recusaConfirmacao(QStringLiteral("Não existe Classificação Pesagem para o Gênero Selecionado!"),
-                                     true, atalho::F9);
-        if (!SexoGeneroConfere(especie, r.sexo.value.toText()))
-            return recusaConfirmacao(QStringLiteral("Sexo informado difere do Sexo do Gênero Selecionado!"), true,
-                                     atalho::F5);
-    }
-    if (p.informar_veiculo_ponto1 == 1 && r.id_recebimento_gado.isNull())
-        return recusaConfirmacao(QStringLiteral("Informe o CARIMBO para poder CONFIRMAR!"), true, atalho::F10);
-    return true;
+    const std::optional<Recusa> recusa = verificaConfirmacao(contexto(), edtIdade->text());
+    if (!recusa)
+        return true;
+    if (!recusa->texto.isEmpty())
+        mensagem(recusa->texto, recusa->vermelho);
+    defineAtalho(recusa->atalho);
+    DestacaAtalhos();
+    return false;
 }
 
 void TF_PontoControleRastreabilidade1::btnConfirmaClick()
@@ -121,7 +55,7 @@ void TF_PontoControleRastreabilidade1::btnConfirmaClick()
         if (falha)
             std::rethrow_exception(falha);
     }
-    if (Parametros.tipo_leitor == "L")
+    if (Parametros.brincoLogoAposLote())
         executaPasso(atalho::F2);
     // The ear-tag step repaints the message line white; a refusal stays red.
     if (!recusa.isEmpty())
@@ -130,55 +64,33 @@ void TF_PontoControleRastreabilidade1::btnConfirmaClick()
 
 void TF_PontoControleRastreabilidade1::confirmaAnimal(QString &recusa)
 {
-    if (Parametros.modoDesclassificacaoRastreab == 2)
+    if (Parametros.comparaComDia())
         VerificaIdade();
     else
         CarregaFaixaIdade();
-    db::Connection &c = conexao();
-    if (c.inTransaction())
-        c.rollback();
-    logsDaTentativa.clear();
-    try {
-        // Another workstation's lock that outlasts the wait fails this
-        // confirmation like any other error inside it.
-        c.startTransaction();
-        registraAnimal();
-        c.commit();
-    } catch (const std::exception &e) {
-        desfazTentativa(e, recusa);
+    QStringList marcados;
+    for (int i = 0; i < dblkDesclassificacao->count(); ++i)
+        if (dblkDesclassificacao->item(i)->checkState() == Qt::Checked)
+            marcados << dblkDesclassificacao->item(i)->text();
+    const ResultadoRegistro resultado = registraConfirmacao(contexto(), marcados);
+    lblDescricaoSeqAbate->setText(RegistroAbate.sequenciaAbate.toText());
+    if (resultado.registrado) {
+        aposRegistro(recusa);
         return;
     }
-    // Committed: the animal is registered, whatever happens next. Its read is
-    // spent, so that neither "Confirma" nor F12 registers it again.
-    operacaoTela.leuBrinco = false;
-    operacaoTela.leuCracha = false;
-    aposRegistro(recusa);
-}
-
-// A registration that failed inside its transaction: undone, its EcoTrace log
-// rows kept, and the cause on the technical line. A rollback that fails is
-// logged and never takes the place of the failure the operator must see.
-void TF_PontoControleRastreabilidade1::desfazTentativa(const std::exception &falha, QString &recusa)
-{
-    db::Connection &c = conexao();
-    try {
-        if (c.inTransaction())
-            c.rollback();
-    } catch (const std::exception &e) {
-        qWarning("Ponto de controle: a transação da confirmação não pôde ser desfeita: %s", e.what());
+    if (resultado.falhaIntegracao) {
+        mensagem(QStringLiteral("Falha na Integração Ecotrace - Correlacionamento"), true);
+        defineAtalho(atalho::F12);
+        DestacaAtalhos();
     }
-    guardaLogsDaTentativa();
-    if (const auto *trava = dynamic_cast<const db::LockTimeout *>(&falha)) {
+    if (!resultado.recusaTrava.isEmpty()) {
         // Another workstation is registering: the operator presses F12 again.
-        recusa = trava->message();
+        recusa = resultado.recusaTrava;
         mensagem(recusa, true);
         defineAtalho(atalho::F12);
         DestacaAtalhos();
-        mostraMensagemTecnica(trava->driverText());
-        return;
     }
-    const auto *erro = dynamic_cast<const db::Error *>(&falha);
-    mostraMensagemTecnica(erro ? erro->message() : QString::fromUtf8(falha.what()));
+    mostraMensagemTecnica(resultado.mensagemTecnica);
 }
 
 // After the commit: the label, then the next animal. A label that could not be
@@ -188,7 +100,7 @@ void TF_PontoControleRastreabilidade1::aposRegistro(QString &recusa)
     const QString sequencia = RegistroAbate.sequenciaAbate.toText();
     std::exception_ptr falhaEtiqueta;
     QString avisoEtiqueta;
-    if (Parametros.metodoIdentificaAnimalAbate == "E") {
+    if (Parametros.porEtiqueta()) {
         try {
             ImprimeEtiqueta();
         } catch (const labels::UsoLayoutNaoMarcado &e) {
@@ -246,161 +158,6 @@ void TF_PontoControleRastreabilidade1::mostraMensagemTecnica(const QString &text
     lblMensagemTecnica->setFont(fonte);
     lblMensagemTecnica->setStyleSheet(QStringLiteral("color: white;"));
     mensagemTecnica(QStringLiteral("Mensagem Técnica: ") + texto);
-}
-
-// Inside the transaction: the id, the sequence, the result, the row, the history
-// and the EcoTrace correlation.
-void TF_PontoControleRastreabilidade1::registraAnimal()
-{
-    db::Connection &c = conexao();
-    TRegistroAbate &r = RegistroAbate;
-    r.idRegistroAbate =
-        numeroInteiro(static_cast<qint64>(db::ProximaSequencia(c, QStringLiteral("ZAMPO_PEC.SQ_REGISTRO_ABATE"))));
-    // The day's numbering is read and written in this transaction: no other
-    // workstation reads it until this one commits.
-    db::travaSequenciaAbate(c, dataAbate(),
-                            Parametros.tipo_sequencia_abate == "E"
-                                ? std::optional<double>(Parametros.defaultCompany.toDouble())
-                                : std::nullopt);
-    CalculaSequenciaAbate();
-
-    const TAnomalia &a = r.anomalias;
-    const QString brinco = r.numeroBrinco.toText();
-    const TSiglaRastreabilidade &s = SiglaRastreabilidade;
-    const bool preAbateConta = a.validarPreAbate && a.desclassificadoPreAbate;
-    if (brinco == s.SB || brinco == s.NR)
-        r.resultadoClassificacao = Value(QStringLiteral("NR"));
-    else if (brinco == s.SB_EX)
-        r.resultadoClassificacao = Value(QStringLiteral("EX"));
-    else if (preAbateConta || conta(a.DIA) || conta(a.sexo) || conta(a.idade) || conta(a.raca) ||
-             conta(a.cronologia))
-        r.resultadoClassificacao = Value(QStringLiteral("NE"));
-    else
-        r.resultadoClassificacao = Value(QStringLiteral("EX"));
-
-    LinhaRegistroAbate l;
-    l.ID_REGISTRO_ABATE = r.idRegistroAbate;
-    l.DATA_ABATE = diaAbate(dataAbate());
-    l.MANUAL = Value(operacaoTela.brincoManual);
-    l.CODIGO_EMPRESA = codigoEmpresa(Parametros.defaultCompany.toDouble());
-    l.NUMERO_BRINCO = r.numeroBrinco;
-    if (numeroOuZero(r.sequenciaAbate) == 0)
-        CalculaSequenciaAbate();
-    l.CRACHA = Parametros.metodoIdentificaAnimalAbate == "E" && Parametros.pontoLeituraCracha == 1
-                   ? crachaDaSequencia(r.sequenciaAbate)
-                   : r.numeroCracha;
-    l.ID_LOTE_ABATE = r.idLoteAbate;
-    l.SEQUENCIA_ABATE = r.sequenciaAbate;
-    l.ID_DIA = r.DIA.idDIA;
-    l.SEXO = r.sexo.value;
-    l.ID_IDADE = r.idade.idFaixa;
-    l.IDADE_MESES = r.idade.meses;
-    l.ID_RACA = r.raca.idRaca;
-    l.RESULTADO_CLASSIFICACAO = r.resultadoClassificacao;
-    l.ID_LINHA_ABATE = r.idLinhaAbate;
-    l.ID_ESPECIE = r.especie.idEspecieGado;
-    l.ID_RECEBIMENTO_GADO = r.id_recebimento_gado;
-    l.TAG_RFID = r.tagRFID;
-    l.ID_TIPIFICACAO = r.Tipificacao.idTipificacao;
-    l.ID_QUALIDADE = r.Qualidade.idQualidade;
-    insereRegistroAbate(c, l);
-
-    gravaHistoricoAnomalia();
-
-    if (integracaoEcoTrace(c)) {
-        const qint64 logAnterior = ultimoLogIntegracao(c);
-        bool ok = false;
-        LoteCorrelacionamentoEcoTrace = lblDescricaoLote->text().trimmed().toInt(&ok);
-        if (!ok)
-            throw db::Error(QStringLiteral("O lote \"%1\" da tela não é um número inteiro")
-                                .arg(lblDescricaoLote->text()));
-        try {
-            EnviaCorrelacionamentoEcoTrace();
-        } catch (...) {
-            // The attempts' log rows would go with the registration: keep a copy.
-            // When the failure was the database's own, the server may refuse
-            // any further read in this transaction: the copy is then lost, never
-            // the failure the operator has to see.
-            try {
-                logsDaTentativa = logsIntegracaoDesde(c, logAnterior);
-            } catch (const db::Error &) {
-                logsDaTentativa.clear();
-            }
-            mensagem(QStringLiteral("Falha na Integração Ecotrace - Correlacionamento"), true);
-            defineAtalho(atalho::F12);
-            DestacaAtalhos();
-            throw;
-        }
-    }
-}
-
-// A plant wants to see failed attempts: the log rows of an undone registration
-// are written again in a transaction of their own.
-void TF_PontoControleRastreabilidade1::guardaLogsDaTentativa()
-{
-    if (logsDaTentativa.empty())
-        return;
-    db::Connection &c = conexao();
-    try {
-        db::Transaction t(c);
-        regravaLogsIntegracao(c, logsDaTentativa);
-        t.commit();
-    } catch (const db::Error &) {
-        // The log never fails the confirmation.
-    }
-    logsDaTentativa.clear();
-}
-
-void TF_PontoControleRastreabilidade1::gravaHistoricoAnomalia()
-{
-    db::Connection &c = conexao();
-    const TRegistroAbate &r = RegistroAbate;
-    const TAnomalia &a = r.anomalias;
-    const QString resultado = r.resultadoClassificacao.toText();
-    const bool rastreado = !ehSiglaEspecial(SiglaRastreabilidade, r.numeroBrinco.toText());
-    const auto grava = [&](const QString &res, const QString &motivo, const QString &ponto) {
-        insereHistoricoAnomalia(c, r.idRegistroAbate, res, motivo, ponto);
-    };
-    const auto regra = [&](const QString &motivo) {
-        return motivoDesclassifica(c, r.destino.siglaDestinoAbate, motivo);
-    };
-    const QString cal = QStringLiteral("CAL");
-
-    if (conta(a.DIA) && rastreado)
-        grava(resultado, a.DIA.siglaMotivo, cal);
-    const QString brinco = r.numeroBrinco.toText();
-    if (a.DIA.desclassificado && (brinco == SiglaRastreabilidade.SB || brinco == SiglaRastreabilidade.SB_EX) &&
-        r.Gta.qtdDIAGTA > 0) {
-        const std::optional<Value> sb = regra(SiglaRastreabilidade.SB);
-        if (sb && *sb == 1)
-            grava(QStringLiteral("NE"), SiglaRastreabilidade.SB, cal);
-    }
-    if (conta(a.sexo) && rastreado)
-        grava(resultado, a.sexo.siglaMotivo, cal);
-    if (conta(a.sexoRecebimento))
-        grava(resultado, a.sexoRecebimento.siglaMotivo, cal);
-    if (conta(a.idade) && rastreado)
-        grava(resultado, a.idade.siglaMotivo, cal);
-    if (conta(a.cronologia))
-        grava(a.cronologia.resultadoClassificacao, a.cronologia.siglaMotivo, cal);
-    if (conta(a.raca) && rastreado)
-        grava(resultado, a.raca.siglaMotivo, cal);
-    if (a.desclassificadoCanaleta) {
-        for (int i = 0; i < dblkDesclassificacao->count(); ++i) {
-            const QListWidgetItem *item = dblkDesclassificacao->item(i);
-            if (item->checkState() != Qt::Checked)
-                continue;
-            if (const std::optional<Value> d = regra(item->text()))
-                grava(*d == 1 ? QStringLiteral("NE") : QStringLiteral("EX"), item->text(), cal);
-        }
-    }
-    if (a.validarPreAbate && a.desclassificadoPreAbate && rastreado) {
-        for (const TAnomaliaItem &item : a.preAbate) {
-            const std::optional<Value> d = regra(item.siglaMotivo);
-            if (d && *d == 1)
-                grava(item.resultadoClassificacao, item.siglaMotivo, QStringLiteral("CUR"));
-        }
-    }
 }
 
 } // namespace controlpoint

@@ -4,7 +4,7 @@
 
 #include "EtiquetaQueries.h"
 #include "TF_PontoControleRastreabilidade1.h"
-#include "Valores.h"
+#include "core/Valores.h"
 
 #include "db/CommonRoutines.h"
 #include "db/Error.h"
@@ -37,7 +37,7 @@ void avisaEPara(const QString &texto)
 
 void TF_PontoControleRastreabilidade1::B_SegundaViaClick()
 {
-    if (!(Parametros.metodoIdentificaAnimalAbate == "E"))
+    if (!Parametros.porEtiqueta())
         return;
     segundaVia = true;
     PanelSequenciaAbate->show();
@@ -47,7 +47,7 @@ void TF_PontoControleRastreabilidade1::B_SegundaViaClick()
 
 void TF_PontoControleRastreabilidade1::B_UltimaEtiquetaClick()
 {
-    if (!(Parametros.metodoIdentificaAnimalAbate == "E"))
+    if (!Parametros.porEtiqueta())
         return;
     ultimaEtiqueta = true;
     ImprimeEtiqueta();
@@ -90,7 +90,7 @@ void TF_PontoControleRastreabilidade1::ImprimeEtiqueta()
     const Value &idLayout = Parametros.idLayoutEtqIdentificaAbate;
     if (idLayout.toText().trimmed().isEmpty())
         avisaEPara(kSemLayout);
-    if (Parametros.layout_etiqueta_ativo == 0)
+    if (Parametros.layout_etiqueta_ativo == Indicador::Nao)
         avisaEPara(QStringLiteral("O Layout (") + idLayout.toText() +
                    QStringLiteral(") parametrizado nos Parâmetros de Compra Gado, encontrasse \"Inativo\", alterar "
                                   "o Layout no cadastro de Parâmetros de Compra Gado!"));
@@ -111,7 +111,7 @@ void TF_PontoControleRastreabilidade1::ImprimeEtiqueta()
     parametros.Add(QStringLiteral("DATA_ABATE"), diaAbate(dataAbate()), labels::TipoDados::DataHora);
     parametros.Add(QStringLiteral("EMPRESA"), Parametros.defaultCompany, labels::TipoDados::Float);
 
-    if (Parametros.novo_layout == 1) {
+    if (Parametros.novo_layout) {
         labels::ImprimeEtiquetaLayout(c, sqlLayout, parametros, Parametros.portaImpressora.toText(),
                                       static_cast<double>(layout));
         return;

@@ -2,9 +2,10 @@
 // lot, the already-read and pre-slaughter checks, the pen data, the badge and
 // the RFID tag.
 
-#include "IdentificacaoQueries.h"
+#include "core/ClassificacaoQueries.h"
+#include "core/IdentificacaoQueries.h"
 #include "TF_PontoControleRastreabilidade1.h"
-#include "Valores.h"
+#include "core/Valores.h"
 
 #include "db/CommonRoutines.h"
 #include "db/Error.h"
@@ -127,7 +128,7 @@ void TF_PontoControleRastreabilidade1::identificaAnimal(const QString &texto)
         const db::ResultSet faixa = idadePorMeses(conexao(), dia.idade.meses);
         dia.idade.idFaixa = faixa.field(QStringLiteral("ID_IDADE"));
         dia.idade.codigoFaixa = faixa.field(QStringLiteral("CODIGO_IDADE"));
-        db::LimpaClausulaIn(conexao(), 10);
+        db::LimpaClausulaIn(conexao(), kListaGenerosDaIdade);
         if (!dia.idade.idFaixa.isNull())
             CarregaGenerosIdade(Value(0), dia.idade.idFaixa);
         CarregaListaGenero();
@@ -254,7 +255,7 @@ void TF_PontoControleRastreabilidade1::LeCracha(const QString &texto)
         PintaCamposAnomalia();
         defineAtalho(atalho::F2);
         mensagem(QStringLiteral("Informe o BRINCO para poder continuar!"));
-    } else if (Parametros.metodoIdentificaAnimalAbate == "E") {
+    } else if (Parametros.porEtiqueta()) {
         ReiniciaPaineis();
         PintaCamposAnomalia();
         defineAtalho(atalho::F5);
@@ -366,9 +367,9 @@ void TF_PontoControleRastreabilidade1::trataBrincoOuCracha(const QString &texto)
 
 void TF_PontoControleRastreabilidade1::proximoPassoAposBrinco()
 {
-    if (!operacaoTela.leuBrinco || !(Parametros.pontoLeituraCracha == 1))
+    if (!operacaoTela.leuBrinco || !Parametros.crachaAqui())
         return;
-    const bool cracha = Parametros.metodoIdentificaAnimalAbate == "C" && !operacaoTela.leuCracha;
+    const bool cracha = Parametros.porCracha() && !operacaoTela.leuCracha;
     defineAtalho(cracha ? atalho::F4 : atalho::F5);
 }
 

@@ -3,7 +3,7 @@
 // into the screen like a keyboard.
 
 #include "TF_PontoControleRastreabilidade1.h"
-#include "Valores.h"
+#include "core/Valores.h"
 
 #include "db/Error.h"
 #include "devices/CapturaLeitorUSB.h"

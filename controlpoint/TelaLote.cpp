@@ -2,10 +2,9 @@
 // the lot's special identification codes, the proposed sequence and the
 // generated-sequences panel.
 
-#include "LoteQueries.h"
+#include "core/Lote.h"
 #include "TF_PontoControleRastreabilidade1.h"
 
-#include "db/CommonRoutines.h"
 #include "dialogs/TF_PontoControlePesquisaLote.h"
 
 #include <QDateTimeEdit>
@@ -14,36 +13,13 @@
 
 namespace controlpoint {
 
-namespace {
-
-void aplicaLote(TRegistroAbate &r, const DadosLote &d)
-{
-    r.idOrdemCompraGado = d.ID_ORDEM_COMPRA_GADO;
-    r.idLoteAbate = d.ID_LOTE_ABATE;
-    r.numeroLoteAbate = d.NUMERO_LOTE;
-    r.sequenciaLote = d.SEQUENCIA_LOTE;
-    r.quantidadeCbLote = d.QUANTIDADE_CABECAS;
-    r.quantidadeCbAbatidaLote = d.QUANTIDADE_CABECAS_ABATIDAS;
-    // The destination code is always the one after any downgrade.
-    r.destino.siglaDestinoAbate = d.SIGLA_DESTINO_REBAIXADA;
-    r.destino.siglaDestinoRebaixada = d.SIGLA_DESTINO_REBAIXADA.toText();
-    r.destino.exigenciaCronologia = d.EXIGENCIA_CRONOLOGIA;
-    r.destino.mesMinimoCronologia = d.MES_MININO_CRONOLOGIA;
-    r.destino.mesMaximoCronologia = d.MES_MAXIMO_CRONOLOGIA;
-    r.destino.motivoDesclassCronologia = d.MOTIVO_DESCLASS_CRONOLOGIA;
-    r.qtdeMachoRecebimento = d.QTDE_MACHO;
-    r.qtdeFemeaRecebimento = d.QTDE_FEMEA;
-}
-
-} // namespace
-
 void TF_PontoControleRastreabilidade1::PesquisaLote()
 {
     LimpaRegistroAnimal();
     LimpaIdentificadorRFID();
     auto finaliza = [this] {
         operacaoTela.selecionouLoteAbate = !RegistroAbate.idLoteAbate.toText().isEmpty();
-        if (Parametros.tipo_leitor == "L") {
+        if (Parametros.brincoLogoAposLote()) {
             defineAtalho(atalho::F2);
             AcionaAtalho();
         }
@@ -72,16 +48,7 @@ void TF_PontoControleRastreabilidade1::SelecionaLoteAutomatico()
 {
     LimpaRegistroAnimal();
     LimpaIdentificadorRFID();
-    const double empresa = Parametros.defaultCompany.toDouble();
-    const double empresaSequencia = Parametros.tipo_sequencia_abate == "E" ? empresa : 0;
-    const std::optional<DadosLote> lote =
-        loteAutomaticoEscala(conexao(), empresa, dataAbate(), empresaSequencia);
-    if (lote) {
-        aplicaLote(RegistroAbate, *lote);
-        CarregaSiglasRastreabilidade(RegistroAbate.idLoteAbate);
-    } else {
-        aplicaLote(RegistroAbate, DadosLote{});
-    }
+    selecionaLoteAutomatico(conexao(), Parametros, dataAbate(), RegistroAbate, SiglaRastreabilidade);
     operacaoTela.selecionouLoteAbate = !RegistroAbate.idLoteAbate.toText().isEmpty();
     if (operacaoTela.selecionouLoteAbate) {
         CarregaQuantidadesGta();
@@ -93,8 +60,7 @@ void TF_PontoControleRastreabilidade1::SelecionaLoteAutomatico()
 void TF_PontoControleRastreabilidade1::CarregaLoteSelecionado()
 {
     if (operacaoTela.selecionouLoteAbate) {
-        if (const std::optional<DadosLote> lote = loteAbate(conexao(), RegistroAbate.idLoteAbate))
-            aplicaLote(RegistroAbate, *lote);
+        recarregaLote(conexao(), RegistroAbate);
         mostraLote();
         CarregaListaGenero();
     }
@@ -104,39 +70,19 @@ void TF_PontoControleRastreabilidade1::CarregaLoteSelecionado()
 
 void TF_PontoControleRastreabilidade1::CarregaSiglasRastreabilidade(const Value &idLote)
 {
-    db::ResultSet r = siglasRastreabilidade(conexao(), idLote);
-    if (r.isEmpty()) {
-        SiglaRastreabilidade = TSiglaRastreabilidade{};
-        return;
-    }
-    // Codes without a row keep their previous value.
-    for (; !r.eof(); r.next()) {
-        const QString sigla = r.field("SIGLA").toText();
-        const QString identificacao = r.field("IDENTIFICACAO_SIGLA").toText();
-        if (sigla == QLatin1String("NR"))
-            SiglaRastreabilidade.NR = identificacao;
-        else if (sigla == QLatin1String("SB"))
-            SiglaRastreabilidade.SB = identificacao;
-        else if (sigla == QLatin1String("SB-EX"))
-            SiglaRastreabilidade.SB_EX = identificacao;
-    }
+    carregaSiglasRastreabilidade(conexao(), idLote, SiglaRastreabilidade);
 }
 
 void TF_PontoControleRastreabilidade1::CalculaSequenciaAbate()
 {
-    RegistroAbate.sequenciaAbate = proximaSequenciaAbate(
-        conexao(), Parametros.buscaSequenciaRastreabilidade, Parametros.tipo_sequencia_abate,
-        Parametros.defaultCompany.toDouble(), dataAbate(), RegistroAbate.idLoteAbate);
-    // In Paraguay the registration carries the sequence as its ear-tag number.
-    if (db::BuscaConfig(conexao(), QStringLiteral("codigo_pais_empresa")) == "5860")
-        RegistroAbate.numeroBrinco = Value(RegistroAbate.sequenciaAbate.toText());
+    calculaSequenciaAbate(conexao(), Parametros, dataAbate(), RegistroAbate);
     lblDescricaoSeqAbate->setText(RegistroAbate.sequenciaAbate.toText());
 }
 
 void TF_PontoControleRastreabilidade1::ExibeQuadroSequencias()
 {
     const int base = pnlSequenciaGerada->isVisible() ? width() - pnlSequenciaGerada->width() : width();
-    if (Parametros.exibi_quadro_sequencia_gerada == 1) {
+    if (Parametros.exibi_quadro_sequencia_gerada) {
         pnlSequenciaGerada->show();
         setClientSize(base + pnlSequenciaGerada->width(), height());
         AtualizaSequenciasGeradas();

@@ -5,7 +5,7 @@
 // codes with a prefix, and ear tags and badges.
 
 #include "TF_PontoControleRastreabilidade1.h"
-#include "Valores.h"
+#include "core/Valores.h"
 
 #include "db/Error.h"
 #include "dialogs/TF_Aviso.h"
@@ -115,13 +115,13 @@ bool TF_PontoControleRastreabilidade1::passoLote()
 {
     mensagem(QString());
     mensagemTecnica(QString());
-    if (Parametros.utilizaSeqLoteAutomatica == 1) {
+    if (Parametros.utilizaSeqLoteAutomatica) {
         SelecionaLoteAutomatico();
         mensagem(QStringLiteral("Está parametrizado para seguir a sequência da ESCALA DE ABATE."));
     } else {
         PesquisaLote();
     }
-    if (operacaoTela.selecionouLoteAbate && !(Parametros.tipo_leitor == "L")) {
+    if (operacaoTela.selecionouLoteAbate && !Parametros.brincoLogoAposLote()) {
         defineAtalho(atalho::F2);
         pnlAguardandoBrinco->setGeometry(pnlEdtBrinco->geometry());
         pnlAguardandoBrinco->show();
@@ -148,7 +148,7 @@ bool TF_PontoControleRastreabilidade1::passoProximoAnimal()
     pnlAguardandoBrinco->show();
     pnlAguardandoBrinco->raise();
     limpaCamposAnimal();
-    if (Parametros.utilizaSeqLoteAutomatica == 1)
+    if (Parametros.utilizaSeqLoteAutomatica)
         SelecionaLoteAutomatico();
     else
         CarregaLoteSelecionado();
@@ -191,8 +191,8 @@ bool TF_PontoControleRastreabilidade1::passoBrinco()
 
 bool TF_PontoControleRastreabilidade1::passoCracha()
 {
-    const bool aqui = Parametros.pontoLeituraCracha == 1;
-    const bool porCracha = Parametros.metodoIdentificaAnimalAbate == "C";
+    const bool aqui = Parametros.crachaAqui();
+    const bool porCracha = Parametros.porCracha();
     if (aqui && porCracha) {
         if (operacaoTela.leuBrinco) {
             ativa(pnlEdtCracha, edtCracha);
@@ -201,7 +201,7 @@ bool TF_PontoControleRastreabilidade1::passoCracha()
             defineAtalho(atalho::F2);
             mensagem(kLerBrincoCracha);
         }
-    } else if (aqui && Parametros.metodoIdentificaAnimalAbate == "E") {
+    } else if (aqui && Parametros.porEtiqueta()) {
         mensagem(QStringLiteral("A Etiqueta será impressa ao CONFIRMAR com F12!"));
     } else if (!aqui && porCracha) {
         dialogs::ExibeAviso(QStringLiteral("O Crachá será lido no 2º Ponto de Controle!"), 15, false);
@@ -257,7 +257,7 @@ bool TF_PontoControleRastreabilidade1::passoDesclassificacao()
     ativa(pnlEdtDesclassificacao, dblkDesclassificacao);
     listaDesclassificacaoAberta = !listaDesclassificacaoAberta;
     if (RegistroAbate.anomalias.desclassificadoCanaleta)
-        marcaMotivos(Parametros.motivoDesclassificacaoCanaleta.toText());
+        marcaMotivos(Parametros.motivoDesclassificacaoCanaleta);
     else
         DesmarcaDesclassificacoes();
     MarcaDesclassificacaoCanaleta();

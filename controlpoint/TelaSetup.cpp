@@ -1,7 +1,8 @@
 // Bringing the control point screen into its working state: parameters, fixed
 // lists, optional panels, and the idle state of every panel before each step.
 
-#include "ParametrosQueries.h"
+#include "core/Classificacao.h"
+#include "core/ParametrosQueries.h"
 #include "TF_PontoControleRastreabilidade1.h"
 #include "devices/CapturaLeitorUSB.h"
 #include "devices/LeitoresSerial.h"
@@ -48,8 +49,8 @@ void TF_PontoControleRastreabilidade1::FormShow()
     PanelSequenciaAbate->hide();
 
     CarregaParametros();
-    B_Impressora->setVisible(Parametros.metodoIdentificaAnimalAbate == "E" &&
-                             Parametros.pontoLeituraCracha == 1);
+    B_Impressora->setVisible(Parametros.porEtiqueta() &&
+                             Parametros.crachaAqui());
 
     dblkRaca->clear();
     for (db::ResultSet r = racas(conexao()); !r.eof(); r.next()) {
@@ -69,7 +70,7 @@ void TF_PontoControleRastreabilidade1::FormShow()
 
     ExibeQuadroSequencias();
 
-    if (!(Parametros.metodoIdentificaAnimalAbate == "C")) {
+    if (!Parametros.porCracha()) {
         lblTopoCracha->setText(QStringLiteral("Etiqueta"));
         pnlAtalhoCracha->setText(QString());
     } else {
@@ -87,7 +88,7 @@ void TF_PontoControleRastreabilidade1::FormShow()
     defineAtalho(atalho::InicioLote);
     AcionaAtalho();
     CarregaListaGenero();
-    if (Parametros.utilizaSeqLoteAutomatica == 1) {
+    if (Parametros.utilizaSeqLoteAutomatica) {
         defineAtalho(atalho::F3);
         AcionaAtalho();
     }
@@ -106,84 +107,25 @@ void TF_PontoControleRastreabilidade1::FormClose()
 
 void TF_PontoControleRastreabilidade1::CarregaParametros()
 {
-    TParametros &p = Parametros;
-    p.defaultCompany = db::EmpresaAtual(conexao());
-    p.estacao = db::NomeEstacao(db::VarianteNomeEstacao::A);
+    if (carregaParametros(conexao(), Parametros))
+        SetLayout_EXP_GRF(Parametros.idLayoutEtqIdentificaAbate.toDouble());
 
-    p.pontoLeituraCracha = {};
-    p.metodoIdentificaAnimalAbate = {};
-    p.idLayoutEtqIdentificaAbate = {};
-    p.portaImpressora = QStringLiteral("TSPRN");
-    p.modoDesclassificacaoRastreab = {};
-    p.motivoDesclassificacaoCanaleta = {};
-    p.utilizaSeqLoteAutomatica = {};
-    p.permiteAlterarSeq = {};
-    p.buscaSequenciaRastreabilidade =
-        db::BuscaConfig(conexao(), QStringLiteral("BUSCAR_SEQ_RASTREABILIDADE"));
-    p.limpa_brinco_primeiro_ponto = {};
-    p.tipo_sequencia_abate = db::BuscaConfig(conexao(), QStringLiteral("TIPO_SEQUENCIA_ABATE"));
-    p.tolerancia_mes = {};
-    p.utiliza_tolerancia_descl_idade = {};
-    p.layout_etiqueta_ativo = {};
-    p.ponto_desclass_cronologia = {};
-    p.novo_layout = {};
-    p.NaoAlteraClassifPontoAnt = {};
-
-    const double empresa = p.defaultCompany.toDouble();
-    try {
-        const db::ResultSet r = parametrosPontoControle(conexao(), empresa);
-        if (!r.isEmpty()) {
-            p.utilizaSeqLoteAutomatica = r.field("UTILIZA_SEQ_ESCALA_ABATE");
-            p.permiteAlterarSeq = r.field("PERMITE_ALTERAR_SEQ_ABATE");
-            p.pontoLeituraCracha = r.field("PONTO_LEITURA_CRACHA_RASTREAB");
-            p.metodoIdentificaAnimalAbate = r.field("METODO_IDENTIFICA_ANIMAL_ABATE");
-            p.idLayoutEtqIdentificaAbate = r.field("ID_LAYOUT_ETQ_IDENTIFICA_ABATE");
-            p.modoDesclassificacaoRastreab = r.field("MODO_DESCLASSIFICACAO_RASTREAB");
-            p.motivoDesclassificacaoCanaleta = r.field("MOTIVO_DESCLASSIFICA_CANALETA");
-            p.limpa_brinco_primeiro_ponto = r.field("LIMPA_BRINCO_PRIMEIRO_PONTO");
-            p.obriga_raca_primeiro_ponto = r.field("OBRIGA_RACA_PRIMEIRO_PONTO");
-            p.informa_genero_primeiro_ponto = r.field("INFORMA_GENERO_PRIMEIRO_PONTO");
-            p.tolerancia_mes = r.field("TOLERANCIA_MES");
-            p.utiliza_tolerancia_descl_idade = r.field("UTILIZA_TOLERANCIA_DESCL_IDADE");
-            p.layout_etiqueta_ativo = r.field("LAYOUT_ATIVO");
-            p.novo_layout = r.field("NOVO_LAYOUT");
-            p.informar_veiculo_ponto1 = r.field("INFORMAR_VEICULO_PONTO1");
-            p.exibi_quadro_sequencia_gerada = r.field("EXIBIR_QUADRO_PONTO1");
-            p.ponto_desclass_cronologia = r.field("PONTO_DESCLASS_CRONOLOGIA");
-            p.NaoAlteraClassifPontoAnt = r.field("NAO_ALTERA_CLASSIF_PONTO_ANT");
-            SetLayout_EXP_GRF(p.idLayoutEtqIdentificaAbate.toDouble());
-        }
-    } catch (const db::Error &) {
-        // A parameter query that fails leaves the parameters as they were.
-    }
-    try {
-        const db::ResultSet r = tipoLeitorEstacao(conexao(), p.estacao.toText(), empresa);
-        if (!r.isEmpty())
-            p.tipo_leitor = r.field("TIPO_LEITOR");
-    } catch (const db::Error &) {
-    }
-
-    TAnomalia &a = RegistroAbate.anomalias;
-    a.DIA.siglaMotivo = QStringLiteral("B#D.I.A.");
-    a.sexo.siglaMotivo = QStringLiteral("S#D.I.A.");
-    a.idade.siglaMotivo = QStringLiteral("I#D.I.A.");
-    a.raca.siglaMotivo = QStringLiteral("R#D.I.A.");
-    a.sexoRecebimento.siglaMotivo = QStringLiteral("S#RECEB");
+    defineMotivosAnomalia(RegistroAbate.anomalias);
 }
 
 void TF_PontoControleRastreabilidade1::OrganizaPaineis()
 {
     // Gender class and stamp: the row shows what this point enters; a single
     // panel takes the whole row, from the breed's column.
-    const bool carimbo = Parametros.informar_veiculo_ponto1 == 1;
-    const bool genero = Parametros.informa_genero_primeiro_ponto == 1;
+    const bool carimbo = Parametros.informaCarimbo();
+    const bool genero = Parametros.informaGenero();
     pnlGeneroCarimbo->setVisible(carimbo || genero);
     pnlGeneroContainer->setVisible(carimbo || genero);
     pnlCarimboContainer->setVisible(carimbo || genero);
     if (carimbo || genero) {
-        if (Parametros.informa_genero_primeiro_ponto == 0)
+        if (Parametros.informa_genero_primeiro_ponto == Indicador::Nao)
             pnlGeneroContainer->hide();
-        else if (Parametros.informar_veiculo_ponto1 == 0)
+        else if (Parametros.informar_veiculo_ponto1 == Indicador::Nao)
             pnlCarimboContainer->hide();
     }
 
@@ -195,7 +137,7 @@ void TF_PontoControleRastreabilidade1::OrganizaPaineis()
     btnLeitorRFID->setEnabled(rfid);
     ComLedRFID->setVisible(rfid);
 
-    const bool classifica = Parametros.NaoAlteraClassifPontoAnt == 1;
+    const bool classifica = Parametros.NaoAlteraClassifPontoAnt;
     pnlTipificacaoQualidade->setVisible(classifica);
     setClientSize(width(), classifica ? alturaComClassificacao : alturaSemClassificacao);
 }
@@ -214,13 +156,13 @@ void TF_PontoControleRastreabilidade1::ReiniciaPaineis()
     // A refusal the read in progress wrote in red stays red for the operator to see.
     if (lblMensagem->property("vermelho").toBool() && !lendoCodigo)
         mensagem(lblMensagem->text(), false);
-    pnlCracha->setEnabled(Parametros.pontoLeituraCracha == 1);
-    pnlAvisoPontoCracha->setVisible(Parametros.pontoLeituraCracha == 2);
+    pnlCracha->setEnabled(Parametros.crachaAqui());
+    pnlAvisoPontoCracha->setVisible(Parametros.pontoLeituraCracha == PontoCracha::PontoControle2);
     if (pnlAvisoPontoCracha->isVisible()) {
         pnlAvisoPontoCracha->setGeometry(pnlEdtCracha->geometry());
         pnlAvisoPontoCracha->raise();
     }
-    const bool classifica = Parametros.NaoAlteraClassifPontoAnt == 1;
+    const bool classifica = Parametros.NaoAlteraClassifPontoAnt;
     pnlTipificacaoQualidade->setVisible(classifica);
     setClientSize(width(), classifica ? alturaComClassificacao : alturaSemClassificacao);
 }
@@ -289,7 +231,7 @@ bool TF_PontoControleRastreabilidade1::animalPronto() const
     const Value &cabecas = RegistroAbate.quantidadeCbLote;
     if (cabecas.isNull() || abatidos.toDouble() >= cabecas.toDouble())
         return false;
-    if (Parametros.pontoLeituraCracha == 1 && Parametros.metodoIdentificaAnimalAbate == "C" &&
+    if (Parametros.crachaAqui() && Parametros.porCracha() &&
         !operacaoTela.leuCracha)
         return false;
     return !operacaoTela.erroLeituraRFID;
@@ -310,7 +252,7 @@ void TF_PontoControleRastreabilidade1::LimpaRegistroAnimal()
     // After an untraced animal the next one keeps its sex, age and breed,
     // unless the plant wants them cleared every time.
     const bool limpa =
-        !ehSiglaEspecial(SiglaRastreabilidade, vDIAOld) || Parametros.limpa_brinco_primeiro_ponto == 1;
+        !ehSiglaEspecial(SiglaRastreabilidade, vDIAOld) || Parametros.limpa_brinco_primeiro_ponto;
     if (limpa) {
         r.numeroBrinco = {};
         r.sexo.value = {};

@@ -4,7 +4,7 @@
 // timer that clears a refused RFID tag.
 
 #include "TF_PontoControleRastreabilidade1.h"
-#include "Valores.h"
+#include "core/Valores.h"
 
 #include "db/CommonRoutines.h"
 #include "db/Error.h"
@@ -239,7 +239,7 @@ void TF_PontoControleRastreabilidade1::aplicaCracha()
 
 void TF_PontoControleRastreabilidade1::aplicaSexo()
 {
-    if (Parametros.modoDesclassificacaoRastreab == 2)
+    if (Parametros.comparaComDia())
         VerificaSexo();
 }
 
@@ -264,7 +264,7 @@ bool TF_PontoControleRastreabilidade1::teclaSexo(QKeyEvent *event)
 
 void TF_PontoControleRastreabilidade1::aplicaIdade()
 {
-    if (Parametros.modoDesclassificacaoRastreab == 2)
+    if (Parametros.comparaComDia())
         VerificaIdade();
     else
         CarregaFaixaIdade();
@@ -279,7 +279,7 @@ bool TF_PontoControleRastreabilidade1::teclaIdade(QKeyEvent *event)
 
 void TF_PontoControleRastreabilidade1::aplicaRaca()
 {
-    if (Parametros.modoDesclassificacaoRastreab == 2)
+    if (Parametros.comparaComDia())
         AtualizaRacaDesclassificacao();
 }
 

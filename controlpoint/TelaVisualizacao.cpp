@@ -11,7 +11,7 @@ namespace controlpoint {
 void TF_PontoControleRastreabilidade1::B_VisualizarClick()
 {
     // Like the other label commands: only when animals are identified by label.
-    if (!(Parametros.metodoIdentificaAnimalAbate == "E"))
+    if (!Parametros.porEtiqueta())
         return;
     PedidoPrevia pedido;
     pedido.dataAbate = dataAbate();

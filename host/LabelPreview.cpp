@@ -1,6 +1,6 @@
 #include "LabelPreview.h"
 
-#include "controlpoint/ParametrosQueries.h"
+#include "controlpoint/core/ParametrosQueries.h"
 #include "controlpoint/PreviaRegistro.h"
 #include "db/CommonRoutines.h"
 #include "db/Error.h"

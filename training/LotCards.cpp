@@ -1,8 +1,8 @@
 #include "LotCards.h"
 
-#include "controlpoint/ParametrosQueries.h"
-#include "controlpoint/Registros.h"
-#include "controlpoint/Valores.h"
+#include "controlpoint/core/ParametrosQueries.h"
+#include "controlpoint/core/Registros.h"
+#include "controlpoint/core/Valores.h"
 #include "db/Error.h"
 #include "db/Query.h"
 

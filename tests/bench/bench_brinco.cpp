@@ -16,7 +16,7 @@
 //   cmake --build build-bench --target bench_brinco && ./build-bench/tests/bench/bench_brinco
 
 #include "BenchPlant.h"
-#include "controlpoint/IdentificacaoQueries.h"
+#include "controlpoint/core/IdentificacaoQueries.h"
 #include "controlpoint/TF_PontoControleRastreabilidade1.h"
 #include "db/GlobalLibrary.h"
 #include "db/Query.h"

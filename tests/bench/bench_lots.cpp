@@ -9,7 +9,7 @@
 //   cmake --build build-bench --target bench_lots && ./build-bench/tests/bench/bench_lots
 
 #include "BenchPlant.h"
-#include "controlpoint/LoteQueries.h"
+#include "controlpoint/core/LoteQueries.h"
 #include "db/GlobalLibrary.h"
 #include "db/Query.h"
 
@@ -80,8 +80,9 @@ void sequencia(benchmark::State &state, const db::Value &busca, const db::Value 
     db::Connection &c = plant().connection;
     const QDate data = dataDe(state);
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            controlpoint::proximaSequenciaAbate(c, busca, tipo, kEmpresa, data, db::Value(lote)));
+        benchmark::DoNotOptimize(controlpoint::proximaSequenciaAbate(
+            c, controlpoint::sequenciaPorBloco(busca), controlpoint::numeracaoSequencia(tipo), kEmpresa, data,
+            db::Value(lote)));
 }
 
 void BM_SequenciaDoDia(benchmark::State &state)

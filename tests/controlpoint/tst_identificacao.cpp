@@ -613,7 +613,7 @@ void TstIdentificacao::generoSoNestePonto()
     tela.DBLkGenero->setCurrentIndex(0);
     tela.AtualizaGenero();
     QVERIFY(!tela.RegistroAbate.especie.idEspecieGado.isNull());
-    tela.Parametros.informa_genero_primeiro_ponto = db::Value(0);
+    tela.Parametros.informa_genero_primeiro_ponto = controlpoint::Indicador::Nao;
     tela.AtualizaGenero();
     QVERIFY(tela.RegistroAbate.especie.idEspecieGado.isNull());
     QVERIFY(tela.RegistroAbate.especie.descricao.isNull());

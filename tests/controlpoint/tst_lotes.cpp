@@ -3,7 +3,7 @@
 // the list of sequences generated on the date.
 
 #include "TestDatabase.h"
-#include "controlpoint/LoteQueries.h"
+#include "controlpoint/core/LoteQueries.h"
 #include "db/Query.h"
 
 #include <QTest>
@@ -188,7 +188,8 @@ struct TresLotes
 
 Value porBloco(db::Connection &c, const Value &idLote)
 {
-    return controlpoint::proximaSequenciaAbate(c, Value(1), Value("E"), kEmpresa, kDataAbate, idLote);
+    return controlpoint::proximaSequenciaAbate(c, true, controlpoint::NumeracaoSequencia::PorEmpresa,
+                                               kEmpresa, kDataAbate, idLote);
 }
 
 } // namespace
@@ -334,7 +335,9 @@ void TstLotes::modoDeNumeracao()
     QFETCH(int, esperada);
     TresLotes f;
     f.escala.registra(f.lote1, 1, 4);
-    QCOMPARE(controlpoint::proximaSequenciaAbate(*f.c, busca, tipo, kEmpresa, kDataAbate, Value(f.lote2)),
+    QCOMPARE(controlpoint::proximaSequenciaAbate(*f.c, controlpoint::sequenciaPorBloco(busca),
+                                                 controlpoint::numeracaoSequencia(tipo), kEmpresa, kDataAbate,
+                                                 Value(f.lote2)),
              Value(esperada));
 }
 
@@ -372,7 +375,8 @@ void TstLotes::sequenciaDoDia()
     // Yesterday's numbers never count.
     escala.registra(lote, 500, 1, kEmpresa, kDataAbate.addDays(-1));
     escala.registra(loteOutra, 600, 1, kOutraEmpresa, kDataAbate.addDays(-1));
-    QCOMPARE(controlpoint::proximaSequenciaAbate(*c, Value(0), tipo, empresa, kDataAbate, Value(lote)),
+    QCOMPARE(controlpoint::proximaSequenciaAbate(*c, false, controlpoint::numeracaoSequencia(tipo), empresa,
+                                                 kDataAbate, Value(lote)),
              Value(esperada));
 }
 

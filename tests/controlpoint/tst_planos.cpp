@@ -6,7 +6,7 @@
 // SUBSTR(NUMERO_DIA, ...) word for word, so a reworded statement fails here.
 
 #include "TestDatabase.h"
-#include "controlpoint/IdentificacaoQueries.h"
+#include "controlpoint/core/IdentificacaoQueries.h"
 #include "db/Query.h"
 
 #include <QRegularExpression>

@@ -173,12 +173,13 @@ void TstTela::missingParameterRowStillOpens()
 {
     sql("DELETE FROM ZAMPO_PEC.PARAMETROS WHERE CODIGO_EMPRESA = 1");
     TF_PontoControleRastreabilidade1 &tela = abreTela();
-    QVERIFY(tela.Parametros.pontoLeituraCracha.isNull());
-    QVERIFY(tela.Parametros.metodoIdentificaAnimalAbate.isNull());
+    QCOMPARE(tela.Parametros.pontoLeituraCracha, controlpoint::PontoCracha::Outro);
+    QCOMPARE(tela.Parametros.metodoIdentificaAnimalAbate, controlpoint::MetodoIdentificacao::Nenhum);
     QCOMPARE(tela.Parametros.portaImpressora.toText(), QString("TSPRN"));
     QCOMPARE(tela.Parametros.defaultCompany.toInt(), 1);
     QCOMPARE(tela.Parametros.estacao.toText(), QString("ESTACAO-TESTE"));
-    QVERIFY(!tela.Parametros.tipo_sequencia_abate.isNull());
+    QCOMPARE(tela.Parametros.tipo_sequencia_abate, controlpoint::NumeracaoSequencia::PorEmpresa);
+    QVERIFY(tela.Parametros.buscaSequenciaRastreabilidade);
     QCOMPARE(tela.lblTopoCracha->text(), QString("Etiqueta"));
     QVERIFY(!tela.B_Impressora->isVisible());
     QCOMPARE(tela.height(), 664);

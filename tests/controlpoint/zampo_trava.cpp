@@ -17,7 +17,7 @@
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "db/Query.h"
-#include "db/SequenciaAbate.h"
+#include "controlpoint/core/SequenciaAbate.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -52,8 +52,8 @@ void trava(db::Connection &c, const QString &modo)
         db::Query(c, QStringLiteral("LOCK TABLE zampo_ven.layout_exp IN EXCLUSIVE MODE")).exec();
         return;
     }
-    db::travaSequenciaAbate(c, QDate(2026, 12, 15), std::nullopt);
-    db::travaSequenciaAbate(c, QDate(2026, 12, 15), 1.0);
+    controlpoint::travaSequenciaAbate(c, QDate(2026, 12, 15), std::nullopt);
+    controlpoint::travaSequenciaAbate(c, QDate(2026, 12, 15), 1.0);
     if (modo == QLatin1String("leitura"))
         db::Query(c, QStringLiteral("LOCK TABLE zampo_pec.registro_abate IN ACCESS EXCLUSIVE MODE")).exec();
 }

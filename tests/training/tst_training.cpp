@@ -9,7 +9,7 @@
 #include "EcoTraceRows.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
-#include "controlpoint/Registros.h"
+#include "controlpoint/core/Registros.h"
 #include "controlpoint/TF_PontoControleRastreabilidade1.h"
 #include "db/GlobalLibrary.h"
 #include "db/Query.h"

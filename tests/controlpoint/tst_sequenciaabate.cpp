@@ -4,9 +4,9 @@
 // is seen through a short lock time-out, which turns the wait into a refusal.
 
 #include "TestDatabase.h"
+#include "controlpoint/core/SequenciaAbate.h"
 #include "db/Error.h"
 #include "db/Query.h"
-#include "db/SequenciaAbate.h"
 
 #include <QTest>
 #include <optional>
@@ -30,7 +30,7 @@ void TstSequenciaAbate::refusedOutsideATransaction()
 {
     TestDatabase database;
     auto c = database.connect();
-    QVERIFY_THROWS_EXCEPTION(db::Error, db::travaSequenciaAbate(*c, QDate(2026, 12, 15), std::nullopt));
+    QVERIFY_THROWS_EXCEPTION(db::Error, controlpoint::travaSequenciaAbate(*c, QDate(2026, 12, 15), std::nullopt));
 }
 
 void TstSequenciaAbate::secondWorkstation_data()
@@ -57,14 +57,14 @@ void TstSequenciaAbate::secondWorkstation()
     auto first = database.connect();
     auto second = database.connect();
     db::Transaction held(*first);
-    db::travaSequenciaAbate(*first, QDate(2026, 12, 15), 1.0);
+    controlpoint::travaSequenciaAbate(*first, QDate(2026, 12, 15), 1.0);
 
     db::Query(*second, "SET lock_timeout = '200ms'").exec();
     db::Transaction other(*second);
     if (waits) {
-        QVERIFY_THROWS_EXCEPTION(db::DatabaseError, db::travaSequenciaAbate(*second, dia, empresa));
+        QVERIFY_THROWS_EXCEPTION(db::DatabaseError, controlpoint::travaSequenciaAbate(*second, dia, empresa));
     } else {
-        db::travaSequenciaAbate(*second, dia, empresa);
+        controlpoint::travaSequenciaAbate(*second, dia, empresa);
         other.commit();
     }
 }
@@ -74,8 +74,8 @@ void TstSequenciaAbate::takenInsideATransaction()
     TestDatabase database;
     auto c = database.connect();
     db::Transaction t(*c);
-    db::travaSequenciaAbate(*c, QDate(2026, 12, 15), 1.0);
-    db::travaSequenciaAbate(*c, QDate(2026, 12, 15), 1.0); // the holder may ask again
+    controlpoint::travaSequenciaAbate(*c, QDate(2026, 12, 15), 1.0);
+    controlpoint::travaSequenciaAbate(*c, QDate(2026, 12, 15), 1.0); // the holder may ask again
     t.commit();
     QVERIFY(!c->inTransaction());
 }
@@ -92,12 +92,12 @@ void TstSequenciaAbate::releasedAtCommitAndRollback()
     for (const bool commit : {true, false}) {
         {
             db::Transaction t(*first);
-            db::travaSequenciaAbate(*first, dia, 1.0);
+            controlpoint::travaSequenciaAbate(*first, dia, 1.0);
             if (commit)
                 t.commit();
         }
         db::Transaction t(*second);
-        db::travaSequenciaAbate(*second, dia, 1.0);
+        controlpoint::travaSequenciaAbate(*second, dia, 1.0);
         t.commit();
     }
 }

@@ -13,6 +13,10 @@
 
 namespace controlpoint {
 
+// The key of ZAMPO.CLAUSULA_IN under which the gender classes valid for the
+// animal's age band are kept (the graphic packages use keys 1 and 99).
+inline constexpr qint32 kListaGenerosDaIdade = 10;
+
 // Q_MotivoDesclassifica: DESCLASSIFICA of the destination (by its code) for an
 // active motive; nothing when the destination does not rule on the motive.
 std::optional<db::Value> motivoDesclassifica(db::Connection &c, const db::Value &siglaDestino,

@@ -8,6 +8,8 @@
 // to do with the rows (copying them into RegistroAbate, showing them).
 // User-interface thread only, like the connection.
 
+#include "Parametros.h"
+
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "db/Value.h"
@@ -54,15 +56,13 @@ std::optional<DadosLote> loteAbate(db::Connection &c, const db::Value &idLoteAba
 db::ResultSet siglasRastreabilidade(db::Connection &c, const db::Value &idLoteAbate);
 
 // The slaughter sequence proposed for the next animal. Numbering per lot block
-// (Q_SeqLote) when `buscaSequenciaRastreabilidade` is a number other than 0 and
-// `tipoSequenciaAbate` is "E": the lot's highest sequence plus 1, or the first of
-// its block; 0 when the lot is not among the company's lots of the date; null when
-// no lot is given. Otherwise day numbering (Q_SeqGlobal): the date's highest
-// sequence plus 1, per company under "E", shared by all companies otherwise.
-// An empty or non-numeric `buscaSequenciaRastreabilidade` reads as 0.
-db::Value proximaSequenciaAbate(db::Connection &c, const db::Value &buscaSequenciaRastreabilidade,
-                                const db::Value &tipoSequenciaAbate, double empresa, const QDate &dataAbate,
-                                const db::Value &idLoteAbate);
+// (Q_SeqLote) when the plant numbers per lot block and per company: the lot's
+// highest sequence plus 1, or the first of its block; 0 when the lot is not among
+// the company's lots of the date; null when no lot is given. Otherwise day
+// numbering (Q_SeqGlobal): the date's highest sequence plus 1, per company or
+// shared by all companies.
+db::Value proximaSequenciaAbate(db::Connection &c, bool porBloco, NumeracaoSequencia numeracao, double empresa,
+                                const QDate &dataAbate, const db::Value &idLoteAbate);
 
 // Q_SequenciaGerada: the company's registrations of the date that have an age
 // band, newest first: SEQUENCIA_ABATE, NUMERO_LOTE (the lot's schedule position),

@@ -1,8 +1,10 @@
 #pragma once
-// The control point's state: the parameters of the company and workstation, the
-// special identification codes of the lot, the registration being built and the
+// The control point's state: the parameters of the company and workstation
+// (Parametros.h), the special identification codes of the lot, the registration being built and the
 // operation state. Plain records with public fields, owned by the screen; every
 // rule of the control point reads and writes them, none keeps a copy.
+
+#include "Parametros.h"
 
 #include "db/Value.h"
 
@@ -107,34 +109,6 @@ struct TAnomalia
     TAnomaliaItem sexoRecebimento;
 };
 
-struct TParametros
-{
-    Value defaultCompany;
-    Value pontoLeituraCracha;          // 1 = badge at this point, 2 = at control point #2
-    Value metodoIdentificaAnimalAbate; // "C" badge, "E" label
-    Value idLayoutEtqIdentificaAbate;
-    Value portaImpressora;
-    Value modoDesclassificacaoRastreab;
-    Value motivoDesclassificacaoCanaleta;
-    Value utilizaSeqLoteAutomatica; // 1 = the lot follows the slaughter schedule
-    Value buscaSequenciaRastreabilidade;
-    Value permiteAlterarSeq;
-    Value limpa_brinco_primeiro_ponto;
-    Value tipo_leitor;
-    Value estacao;
-    Value tipo_sequencia_abate;
-    Value obriga_raca_primeiro_ponto;
-    Value informa_genero_primeiro_ponto;
-    Value tolerancia_mes;
-    Value utiliza_tolerancia_descl_idade;
-    Value layout_etiqueta_ativo;
-    Value exibi_quadro_sequencia_gerada;
-    Value informar_veiculo_ponto1;
-    Value ponto_desclass_cronologia;
-    Value novo_layout;
-    Value NaoAlteraClassifPontoAnt;
-};
-
 // The substitute ear-tag numbers of an animal without a usable ear tag.
 struct TSiglaRastreabilidade
 {
@@ -193,6 +167,8 @@ struct TOperacao
     // The ear-tag number the accepted badge was read for: a badge never passes
     // to another animal.
     QString brincoDoCracha;
+    // The lot number shown when the last EcoTrace correlation started.
+    qint32 LoteCorrelacionamentoEcoTrace = 0;
 };
 
 // An ear-tag number equal to one of the lot's special codes marks an untraced animal.

@@ -55,7 +55,7 @@ const QString Q_Genero = QStringLiteral(
     "SELECT E.ID_ESPECIE_GADO, E.DESCRICAO "
     "  FROM ZAMPO_PEC.ESPECIE_GADO E "
     " WHERE E.ATIVO = 1 "
-    "   AND E.ID_GENERO IN (SELECT C.NUMERO FROM ZAMPO.CLAUSULA_IN C WHERE C.CHAVE = 10) "
+    "   AND E.ID_GENERO IN (SELECT C.NUMERO FROM ZAMPO.CLAUSULA_IN C WHERE C.CHAVE = %1) "
     "   AND (:sexo = 'X' OR E.SEXO = :sexo) "
     "   AND (COALESCE((SELECT P.ABATE_GENERO_NAO_NEGOCIADO "
     "                    FROM ZAMPO_PEC.LOTE_ABATE LA "
@@ -135,7 +135,7 @@ db::ResultSet generosDaIdade(db::Connection &c, const db::Value &idEspecieGado, 
 
 db::ResultSet generosDoLote(db::Connection &c, const QString &sexo, const db::Value &idLoteAbate)
 {
-    db::Query q(c, Q_Genero);
+    db::Query q(c, Q_Genero.arg(kListaGenerosDaIdade));
     q.bind(QStringLiteral("sexo"), db::Value(sexo));
     q.bind(QStringLiteral("id_lote_abate"), idLoteAbate);
     return q.open();

@@ -1,13 +1,13 @@
 #include "SequenciaAbate.h"
 
-#include "Error.h"
+#include "db/Error.h"
 
-namespace db {
+namespace controlpoint {
 
-void travaSequenciaAbate(Connection &c, const QDate &dataAbate, std::optional<double> codigoEmpresa)
+void travaSequenciaAbate(db::Connection &c, const QDate &dataAbate, std::optional<double> codigoEmpresa)
 {
     if (!c.inTransaction())
-        throw Error(
+        throw db::Error(
             QStringLiteral("A sequência de abate só pode ser travada dentro da transação do registro."));
     QString key = QStringLiteral("sequencia_abate/") + dataAbate.toString(Qt::ISODate);
     if (codigoEmpresa)
@@ -15,4 +15,4 @@ void travaSequenciaAbate(Connection &c, const QDate &dataAbate, std::optional<do
     c.dialect().lockUntilCommit(c, key);
 }
 
-} // namespace db
+} // namespace controlpoint

@@ -9,15 +9,15 @@
 // reads the sequence the first wrote. The backend's dialect takes the lock.
 // User-interface thread only.
 
-#include "Connection.h"
+#include "db/Connection.h"
 
 #include <QDate>
 #include <optional>
 
-namespace db {
+namespace controlpoint {
 
-// Raises db::Error outside a transaction, DatabaseError when the lock is not
+// Raises db::Error outside a transaction, db::DatabaseError when the lock is not
 // granted (the backend's lock time-out).
-void travaSequenciaAbate(Connection &c, const QDate &dataAbate, std::optional<double> codigoEmpresa);
+void travaSequenciaAbate(db::Connection &c, const QDate &dataAbate, std::optional<double> codigoEmpresa);
 
-} // namespace db
+} // namespace controlpoint

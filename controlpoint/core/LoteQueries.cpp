@@ -254,12 +254,11 @@ db::ResultSet siglasRastreabilidade(db::Connection &c, const db::Value &idLoteAb
     return q.open();
 }
 
-db::Value proximaSequenciaAbate(db::Connection &c, const db::Value &buscaSequenciaRastreabilidade,
-                                const db::Value &tipoSequenciaAbate, double empresa, const QDate &dataAbate,
-                                const db::Value &idLoteAbate)
+db::Value proximaSequenciaAbate(db::Connection &c, bool porBloco, NumeracaoSequencia numeracao, double empresa,
+                                const QDate &dataAbate, const db::Value &idLoteAbate)
 {
-    const bool porEmpresa = tipoSequenciaAbate == "E";
-    if (numeroOuZero(buscaSequenciaRastreabilidade) != 0 && porEmpresa)
+    const bool porEmpresa = numeracao == NumeracaoSequencia::PorEmpresa;
+    if (porBloco && porEmpresa)
         return semLote(idLoteAbate) ? db::Value() : proximaNoBloco(c, empresa, dataAbate, idLoteAbate);
     return numeroInteiro(
         maiorSequenciaDoDia(c, porEmpresa ? codigoEmpresa(empresa) : db::Value(), dataAbate) + 1);

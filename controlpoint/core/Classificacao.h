@@ -1,0 +1,67 @@
+#pragma once
+// The classification rules: which rules the lot's destination enforces, the
+// transit-guide head counts, the sex, age, chronology and breed rules, and the
+// gender classes valid for the animal's age band. Each works on the
+// registration being built, the parameters and a connection: the screen copies
+// what the operator entered into the registration first, and paints the fields
+// from the anomalies (camposAnomalia) afterwards.
+
+#include "Parametros.h"
+#include "Registros.h"
+
+#include "db/Connection.h"
+#include "db/Query.h"
+
+namespace controlpoint {
+
+// A rule that applies to the lot's destination and disqualifies the animal.
+inline bool conta(const TAnomaliaItem &item)
+{
+    return item.validar && item.desclassificado;
+}
+
+// The motive codes of the rules this point checks against the DIA and the receipt.
+void defineMotivosAnomalia(TAnomalia &a);
+
+// Which rules the lot's destination enforces, and whether the lot classifies by
+// DIA or by transit guide.
+void validaDestinoMotivos(db::Connection &c, TRegistroAbate &r);
+void carregaQuantidadesGta(db::Connection &c, TRegistroAbate &r);
+// Whether one more animal of the registration's sex exceeds the guide's count
+// ("SEXO" is the only rule counted).
+bool excedeQuantidadeGta(db::Connection &c, const TRegistroAbate &r, const QString &regra);
+
+// The sex rules for the sex now in the registration.
+void verificaSexo(db::Connection &c, const TParametros &p, TRegistroAbate &r);
+// The age band of the code now in r.idade.codigoFaixa (none for an empty or
+// unknown code), and the gender classes valid for it.
+void carregaFaixaIdade(db::Connection &c, TRegistroAbate &r);
+// The age and chronology rules, once the band is loaded.
+void verificaIdade(const TParametros &p, TRegistroAbate &r);
+// The breed rule for the breed now in the registration.
+void verificaRaca(const TParametros &p, TRegistroAbate &r);
+
+// Adds the gender classes valid for a species and age band (0: any) to the
+// list the gender query reads; the caller empties it first.
+void carregaGenerosIdade(db::Connection &c, const db::Value &idEspecieGado, const db::Value &idIdade);
+// The gender classes the operator may pick for `sexo` (empty: any) in the lot:
+// ID_ESPECIE_GADO and DESCRICAO. A class picked before that is no longer among
+// them is forgotten.
+db::ResultSet generosPermitidos(db::Connection &c, TRegistroAbate &r, const QString &sexo);
+// Whether the gender class's own sex, when it has one, is `sexo`.
+bool sexoGeneroConfere(db::Connection &c, qint64 idEspecieGado, const QString &sexo);
+// The slaughter line of the registration's breed, when it has one.
+void carregaLinhaAbate(db::Connection &c, TRegistroAbate &r);
+
+// The fields that show a disqualification in red.
+struct CamposAnomalia
+{
+    bool brinco = false;
+    bool sexo = false;
+    bool idade = false;
+    bool raca = false;
+    bool desclassificacao = false;
+};
+CamposAnomalia camposAnomalia(const TAnomalia &a);
+
+} // namespace controlpoint
