@@ -1,4 +1,5 @@
 #include "TF_PontoControleRastreabilidade1.h"
+#include "core/Lote.h"
 
 #include "db/Error.h"
 #include "db/GlobalLibrary.h"
@@ -61,12 +62,7 @@ QDate TF_PontoControleRastreabilidade1::dataAbate() const
 
 bool TF_PontoControleRastreabilidade1::loteEsgotado() const
 {
-    // Empty counts (no lot found) never make a lot exhausted.
-    const Value &abatidos = RegistroAbate.quantidadeCbAbatidaLote;
-    const Value &cabecas = RegistroAbate.quantidadeCbLote;
-    if (abatidos.isNull() || cabecas.isNull())
-        return false;
-    return abatidos.toDouble() >= cabecas.toDouble();
+    return controlpoint::loteEsgotado(RegistroAbate);
 }
 
 void TF_PontoControleRastreabilidade1::mensagem(const QString &texto, bool vermelho)

@@ -8,6 +8,7 @@
 // Created by the plug-in for each opening; user-interface thread only.
 
 #include "core/Contexto.h"
+#include "core/Identificacao.h"
 #include "core/Registros.h"
 #include "devices/TParametrizacaoPeriferico.h"
 #include "ui/base/TCF_Single_Form7.h"
@@ -295,12 +296,9 @@ private:
     void adicionaMotivo(const QString &sigla);
     void marcaMotivos(const QString &texto);
     // Identification.
-    QString numeroCurto(const QString &seisDigitos);
-    void identificaAnimal(const QString &texto);
-    void mantemCrachaDoBrinco(const Value &cracha, const QString &brincoDoCracha, const QString &texto);
+    void mostraLeituraBrinco(const LeituraBrinco &leitura);
     // No badge is accepted any more (the badge field shows "?" or nothing).
     void esqueceCracha();
-    void aplicaDadosCurral(const QString &texto);
     void pintaRFID(bool recusado);
     void recusaRFID(const QString &texto);
     // The classification steps the confirmation shares.

@@ -54,6 +54,15 @@ bool selecionaLoteAutomatico(db::Connection &c, const TParametros &p, const QDat
     return true;
 }
 
+bool loteEsgotado(const TRegistroAbate &r)
+{
+    const db::Value &abatidos = r.quantidadeCbAbatidaLote;
+    const db::Value &cabecas = r.quantidadeCbLote;
+    if (abatidos.isNull() || cabecas.isNull())
+        return false;
+    return abatidos.toDouble() >= cabecas.toDouble();
+}
+
 void recarregaLote(db::Connection &c, TRegistroAbate &r)
 {
     if (const std::optional<DadosLote> lote = loteAbate(c, r.idLoteAbate))

@@ -25,6 +25,10 @@ void carregaSiglasRastreabilidade(db::Connection &c, const db::Value &idLote, TS
 bool selecionaLoteAutomatico(db::Connection &c, const TParametros &p, const QDate &dataAbate,
                              TRegistroAbate &r, TSiglaRastreabilidade &s);
 
+// A lot whose head count is all registered. Empty counts (no lot found) never
+// make a lot exhausted.
+bool loteEsgotado(const TRegistroAbate &r);
+
 // The lot's data read again (its head counts change as animals are registered).
 void recarregaLote(db::Connection &c, TRegistroAbate &r);
 

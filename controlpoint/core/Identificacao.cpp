@@ -1,0 +1,247 @@
+#include "Identificacao.h"
+
+#include "Classificacao.h"
+#include "ClassificacaoQueries.h"
+#include "IdentificacaoQueries.h"
+#include "Lote.h"
+#include "Valores.h"
+
+#include "db/CommonRoutines.h"
+#include "db/Error.h"
+#include "db/ReadGroup.h"
+
+namespace controlpoint {
+
+namespace {
+
+bool difere(const db::Value &a, const db::Value &b)
+{
+    return !(a == b) && !(a.isNull() && b.isNull());
+}
+
+// The six-digit short form: the full number of the one unregistered DIA it
+// names, the six digits when none; two DIAs of the same latest date stop the read.
+QString numeroCurto(const Contexto &ctx, const QString &seisDigitos, Interlocutor &interlocutor)
+{
+    const db::ReadGroup leitura(ctx.c);
+    const db::ResultSet r = brinco14Digitos(ctx.c, seisDigitos);
+    if (!r.isEmpty()) {
+        if (r.field(QStringLiteral("QTDE_DATA")).toInt64() > 1) {
+            interlocutor.avisa(QStringLiteral("Operação não permitida! ") + QLatin1Char('\r') +
+                                   QStringLiteral("Identificado mais de um brinco com o número informado.") +
+                                   QLatin1Char('\r') + QStringLiteral("Informe o brinco inteiro."),
+                               15);
+            throw db::Abort();
+        }
+        return r.field(QStringLiteral("NUMERO_DIA")).toText();
+    }
+    const db::ResultSet doDia =
+        sisbovDoDia(ctx.c, seisDigitos, ctx.dataAbate, ctx.p.defaultCompany.toDouble());
+    if (doDia.isEmpty())
+        return seisDigitos;
+    QString numero = doDia.field(QStringLiteral("NUMERO_DIA")).toText();
+    if (doDia.field(QStringLiteral("QUANTIDADE")).toInt64() > 1) {
+        const db::ResultSet doLote = sisbovDoLote(ctx.c, seisDigitos, ctx.r.idLoteAbate);
+        if (!doLote.isEmpty())
+            numero = doLote.field(QStringLiteral("NUMERO_DIA")).toText();
+    }
+    return numero;
+}
+
+// The DIA of the lot for the number: its sex, months, breed and, by the months,
+// its age band and the gender classes valid for it.
+bool carregaDia(const Contexto &ctx, const QString &texto)
+{
+    TDia &dia = ctx.r.DIA;
+    const db::ResultSet dias = verificaDia(ctx.c, texto, ctx.r.idLoteAbate, db::DataHoraServidor(ctx.c));
+    dia.idDIA = dias.field(QStringLiteral("ID_DIA"));
+    dia.sexo.value = dias.field(QStringLiteral("SEXO"));
+    dia.idade.meses = dias.field(QStringLiteral("IDADE_MESES"));
+    dia.Raca.idRaca = dias.field(QStringLiteral("ID_RACA"));
+    dia.Raca.descricao = dias.field(QStringLiteral("DESCRICAO_RACA"));
+    // Months in no band leave the band empty.
+    if (semValor(dia.idade.meses))
+        return false;
+    const db::ResultSet faixa = idadePorMeses(ctx.c, dia.idade.meses);
+    dia.idade.idFaixa = faixa.field(QStringLiteral("ID_IDADE"));
+    dia.idade.codigoFaixa = faixa.field(QStringLiteral("CODIGO_IDADE"));
+    db::LimpaClausulaIn(ctx.c, kListaGenerosDaIdade);
+    if (!dia.idade.idFaixa.isNull())
+        carregaGenerosIdade(ctx.c, db::Value(0), dia.idade.idFaixa);
+    return true;
+}
+
+// A DIA of the lot: already registered on the date, or read with its
+// pre-slaughter disqualifications.
+Aviso diaEncontrado(const Contexto &ctx)
+{
+    TRegistroAbate &r = ctx.r;
+    if (diaJaRegistrado(ctx.c, r.DIA.idDIA, ctx.dataAbate)) {
+        ctx.op.leuBrinco = false;
+        return {QStringLiteral("Brinco já foi lido"), true};
+    }
+    ctx.op.leuBrinco = true;
+    const MotivosPreAbate preAbate =
+        desclassificacaoPreAbate(ctx.c, r.idLoteAbate, r.DIA.idDIA, r.destino.siglaDestinoAbate);
+    if (preAbate.qtdeLinhas == 0)
+        return {QStringLiteral("Brinco OK"), false};
+    r.anomalias.desclassificadoPreAbate = true;
+    r.anomalias.preAbate.assign(preAbate.qtdeLinhas, TAnomaliaItem{});
+    for (size_t i = 0; i < preAbate.distintos.size(); ++i) {
+        r.anomalias.preAbate[i].siglaMotivo = preAbate.distintos[i].motivo;
+        r.anomalias.preAbate[i].resultadoClassificacao = preAbate.distintos[i].resultadoClassificacao;
+    }
+    return {preAbate.descricao, true};
+}
+
+// No DIA of the lot: every DIA rule disqualifies; a special code or an unknown
+// number, unless it was already read.
+Aviso semDia(const Contexto &ctx, const QString &texto)
+{
+    TAnomalia &a = ctx.r.anomalias;
+    for (TAnomaliaItem *item : {&a.DIA, &a.sexo, &a.idade, &a.raca})
+        item->desclassificado = true;
+    if (brincoJaRegistrado(ctx.c, texto, ctx.dataAbate, ctx.r.idLoteAbate, ctx.s)) {
+        ctx.op.leuBrinco = false;
+        return {QStringLiteral("Brinco já foi lido"), true};
+    }
+    ctx.op.leuBrinco = true;
+    if (texto == ctx.s.SB_EX)
+        return {QStringLiteral("Animal sem Brinco - Exportável!"), false};
+    if (texto == ctx.s.SB)
+        return {QStringLiteral("Animal Sem Brinco!"), false};
+    if (texto == ctx.s.NR)
+        return {QStringLiteral("Animal Não Rastreado!"), false};
+    return {QStringLiteral("D.I.A. Não Localizado!"), std::nullopt};
+}
+
+// The pen registration corrects what the DIA says.
+CorrecaoCurral correcaoCurral(const Contexto &ctx, const QString &texto)
+{
+    CorrecaoCurral correcao;
+    const TDia &dia = ctx.r.DIA;
+    const db::ResultSet curral = verificaDiaCurral(ctx.c, texto, ctx.r.idLoteAbate);
+    if (curral.isEmpty())
+        return correcao;
+    const db::Value sexo = curral.field(QStringLiteral("SEXO"));
+    if (difere(sexo, dia.sexo.value))
+        correcao.sexo = sexo.toText();
+    if (difere(curral.field(QStringLiteral("ID_IDADE")), dia.idade.idFaixa))
+        correcao.codigoIdade = curral.field(QStringLiteral("CODIGO_IDADE")).toText();
+    const db::Value idRaca = curral.field(QStringLiteral("ID_RACA"));
+    if (difere(idRaca, dia.Raca.idRaca))
+        correcao.idRaca = idRaca;
+    return correcao;
+}
+
+} // namespace
+
+QString normalizaBrinco(const Contexto &ctx, const QString &texto, Interlocutor &interlocutor)
+{
+    const QString t = texto.trimmed();
+    if (ctx.op.atalhoAcionado != atalho::F2)
+        return t;
+    if (const std::optional<QString> sigla = siglaPeloInicio(ctx.s, t))
+        return *sigla;
+    QString resultado = t;
+    if (t.size() == 6)
+        resultado = numeroCurto(ctx, t, interlocutor);
+    if (resultado.size() == 15)
+        resultado.prepend(QLatin1Char('0'));
+    return resultado;
+}
+
+LeituraBrinco leBrinco(const Contexto &ctx, const QString &texto)
+{
+    LeituraBrinco leitura;
+    if (!ctx.op.selecionouLoteAbate) {
+        leitura.aviso = Aviso{QStringLiteral("Selecione o Lote para informar o Brinco!"), true};
+        return leitura;
+    }
+    if (loteEsgotado(ctx.r)) {
+        leitura.aviso = Aviso{QStringLiteral("Lote Esgotado !"), true};
+        return leitura;
+    }
+    if (texto.trimmed() == QStringLiteral("?") || texto.trimmed().isEmpty()) {
+        leitura.atalho = atalho::F2;
+        leitura.aviso = Aviso{QStringLiteral("Informe o Número do BRINCO antes!"), false};
+        return leitura;
+    }
+    if (!leituraArmazenavel(texto)) {
+        leitura.atalho = atalho::F2;
+        leitura.aviso = Aviso{QStringLiteral("NÚMERO DO BRINCO INVÁLIDO!"), false};
+        return leitura;
+    }
+    TRegistroAbate &r = ctx.r;
+    leitura.identificou = true;
+    leitura.generosRecarregados = carregaDia(ctx, texto);
+    r.numeroBrinco = db::Value(texto);
+    if (!ehSiglaEspecial(ctx.s, texto)) {
+        leitura.mostraDia = true;
+        r.sexo = r.DIA.sexo;
+        r.idade.idFaixa = r.DIA.idade.idFaixa;
+        r.idade.codigoFaixa = r.DIA.idade.codigoFaixa;
+        r.idade.meses = r.DIA.idade.meses;
+        r.raca = r.DIA.Raca;
+    }
+    leitura.aviso = semValor(r.DIA.idDIA) ? semDia(ctx, texto) : diaEncontrado(ctx);
+    leitura.curral = correcaoCurral(ctx, texto);
+    return leitura;
+}
+
+bool mantemCrachaDoBrinco(const Contexto &ctx, const db::Value &cracha, const QString &brincoDoCracha,
+                          const QString &texto)
+{
+    if (ctx.op.leuBrinco && texto == brincoDoCracha && !ehSiglaEspecial(ctx.s, texto)) {
+        ctx.r.numeroCracha = cracha;
+        ctx.op.leuCracha = true;
+        ctx.op.brincoDoCracha = brincoDoCracha;
+        return true;
+    }
+    esqueceCracha(ctx);
+    return false;
+}
+
+void esqueceCracha(const Contexto &ctx)
+{
+    ctx.op.leuCracha = false;
+    ctx.op.brincoDoCracha.clear();
+    ctx.r.numeroCracha = {};
+}
+
+LeituraCracha leCracha(const Contexto &ctx, const QString &texto)
+{
+    LeituraCracha leitura;
+    ctx.op.leuCracha = false;
+    if (!ctx.op.leuBrinco) {
+        leitura.reiniciaPaineis = true;
+        leitura.atalho = atalho::F2;
+        leitura.aviso = Aviso{QStringLiteral("Informe o BRINCO para poder continuar!"), false};
+    } else if (ctx.p.porEtiqueta()) {
+        leitura.reiniciaPaineis = true;
+        leitura.atalho = atalho::F5;
+    } else if (!leituraArmazenavel(texto)) {
+        ctx.r.numeroCracha = {};
+        leitura.atalho = atalho::F4;
+        leitura.aviso = Aviso{QStringLiteral("NÚMERO DO CRACHÁ INVÁLIDO!"), false};
+    } else if (crachaJaLido(ctx.c, texto, ctx.dataAbate)) {
+        ctx.r.numeroCracha = {};
+        leitura.aviso = Aviso{QStringLiteral("Crachá já lido nesta data de abate (") +
+                                  ctx.dataAbate.toString("dd/MM/yyyy") + QStringLiteral(") !"),
+                              std::nullopt};
+    } else {
+        ctx.op.leuCracha = true;
+        ctx.op.brincoDoCracha = ctx.r.numeroBrinco.toText();
+        ctx.r.numeroCracha = db::Value(texto);
+        leitura.reiniciaPaineis = true;
+        leitura.atalho = atalho::F5;
+    }
+    return leitura;
+}
+
+bool rfidJaLido(const Contexto &ctx)
+{
+    return rfidJaLidoNoLote(ctx.c, ctx.r.idLoteAbate, ctx.r.tagRFID);
+}
+
+} // namespace controlpoint
