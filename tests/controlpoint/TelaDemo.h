@@ -3,6 +3,7 @@
 // the tests that drive it: a lot picked in the lot search, codes as the readers
 // send them, keys to the control that has the focus, and modal boxes answered.
 
+#include "PlantaDemo.h"
 #include "TestDatabase.h"
 #include "controlpoint/TF_PontoControleRastreabilidade1.h"
 #include "db/GlobalLibrary.h"
@@ -10,19 +11,6 @@
 #include <QObject>
 #include <QStringList>
 #include <memory>
-
-namespace telademo {
-
-// Lot 40002 of the demo (schedule position 2, destination UE, 10 of 30 registered).
-inline constexpr int kLinhaLote2 = 1;
-inline const QString kBrincoOk = QStringLiteral("0105502000020108");           // M, 15 months, TABAPUÃ
-inline const QString kBrincoRegistrado = QStringLiteral("0105502000020019");   // registered on the date
-inline const QString kBrincoQuarentena = QStringLiteral("0105502000020116");   // DIA disqualified: QUARENTENA
-inline const QString kBrincoVacina = QStringLiteral("0105502000020124");       // VACINA, which UE does not hold against it
-inline const QString kBrincoCurralSexo = QStringLiteral("0105502000020132");   // DIA F, pen M
-inline const QString kBrincoSemDia = QStringLiteral("0105502000099999");
-
-} // namespace telademo
 
 class TelaDemo : public QObject
 {

@@ -1,0 +1,453 @@
+// The control point's rules without the screen: identification, classification,
+// lot numbering and the confirmation, called on the demo plant's lot 40002 with
+// the records a test builds, and checked by the records, the rows and what they
+// tell the operator. Linked without QtWidgets.
+
+#include "PlantaDemo.h"
+#include "TestDatabase.h"
+#include "controlpoint/core/Classificacao.h"
+#include "controlpoint/core/Confirmacao.h"
+#include "controlpoint/core/Identificacao.h"
+#include "controlpoint/core/Lote.h"
+#include "db/Error.h"
+#include "db/Query.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace controlpoint;
+using db::Value;
+using namespace telademo;
+
+namespace {
+
+const QDate kDataAbate(2026, 12, 15);
+
+// The rules' state on a fresh demo plant, with lot 40002 picked.
+struct Planta
+{
+    std::unique_ptr<testsupport::TestDatabase> db = testsupport::TestDatabase::withDemoPlant(kDataAbate);
+    std::unique_ptr<db::Connection> c = db->connect();
+    TParametros p;
+    TRegistroAbate r;
+    TOperacao op;
+    TSiglaRastreabilidade s;
+
+    Planta()
+    {
+        c->setFixedServerNow(QDateTime(kDataAbate, QTime(8, 0)));
+        carregaParametros(*c, p);
+        defineMotivosAnomalia(r.anomalias);
+    }
+    Contexto ctx() { return Contexto{*c, p, r, op, s, kDataAbate}; }
+    void escolheLote2()
+    {
+        r.idLoteAbate = Value(40002);
+        recarregaLote(*c, r);
+        carregaSiglasRastreabilidade(*c, r.idLoteAbate, s);
+        op.selecionouLoteAbate = true;
+        carregaQuantidadesGta(*c, r);
+        validaDestinoMotivos(*c, r);
+    }
+    qint64 numero(const QString &sql) { return db::Query(*c, sql).open().field(0).toInt64(); }
+};
+
+// No warning is expected: a rule that asks fails the test.
+class SemAviso : public Interlocutor
+{
+public:
+    void avisa(const QString &texto, int) override { QFAIL(qPrintable(texto)); }
+};
+
+class AvisoAnotado : public Interlocutor
+{
+public:
+    QStringList avisos;
+    void avisa(const QString &texto, int) override { avisos << texto; }
+};
+
+// -1: the colour the message line has; 0 white; 1 red.
+int cor(const std::optional<Aviso> &aviso)
+{
+    return !aviso || !aviso->vermelho ? -1 : int(*aviso->vermelho);
+}
+
+} // namespace
+
+class TstRegras : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void leituraDoBrinco_data();
+    void leituraDoBrinco();
+    void curralCorrigeODia();
+    void semLoteNaoLe();
+    void formaCurta_data();
+    void formaCurta();
+    void regrasDeIdade_data();
+    void regrasDeIdade();
+    void regraDeRaca_data();
+    void regraDeRaca();
+    void numeracao_data();
+    void numeracao();
+    void verificaConfirmacao_data();
+    void verificaConfirmacao();
+    void confirmacaoRegistraEHistorico();
+    void confirmacaoQueFalhaDesfaz();
+};
+
+void TstRegras::initTestCase()
+{
+    qputenv("ZAMPO_COMPUTER_NAME", "ESTACAO-TESTE");
+    qunsetenv("ClientName");
+}
+
+void TstRegras::leituraDoBrinco_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<int>("cor");
+    QTest::addColumn<bool>("leu");
+    QTest::addColumn<bool>("mostraDia");
+    QTest::addColumn<QString>("sexo");
+
+    QTest::newRow("a DIA of the lot") << kBrincoOk << "Brinco OK" << 0 << true << true << "M";
+    QTest::newRow("registered on the date")
+        << kBrincoRegistrado << "Brinco já foi lido" << 1 << false << true << "";
+    QTest::newRow("disqualified before slaughter")
+        << kBrincoQuarentena << "PERMANÊNCIA NA PROPRIEDADE INFERIOR A 40 DIAS" << 1 << true << true << "";
+    QTest::newRow("a motive the destination ignores")
+        << kBrincoVacina << "Brinco OK" << 0 << true << true << "";
+    QTest::newRow("no DIA keeps the line's colour")
+        << kBrincoSemDia << "D.I.A. Não Localizado!" << -1 << true << true << "";
+    QTest::newRow("no ear tag") << "SB"
+                                << "Animal Sem Brinco!" << 0 << true << false << "";
+    QTest::newRow("not traced") << "NR"
+                                << "Animal Não Rastreado!" << 0 << true << false << "";
+    QTest::newRow("nothing read") << "?"
+                                  << "Informe o Número do BRINCO antes!" << 0 << false << false << "";
+    QTest::newRow("two reads run together") << "0105502000020108\n0105502000020116"
+                                            << "NÚMERO DO BRINCO INVÁLIDO!" << 0 << false << false << "";
+}
+
+void TstRegras::leituraDoBrinco()
+{
+    QFETCH(QString, texto);
+    QFETCH(QString, mensagem);
+    QFETCH(int, cor);
+    QFETCH(bool, leu);
+    QFETCH(bool, mostraDia);
+    QFETCH(QString, sexo);
+    Planta planta;
+    planta.escolheLote2();
+    planta.op.atalhoAcionado = atalho::F2;
+    const LeituraBrinco leitura = leBrinco(planta.ctx(), texto);
+    QVERIFY(leitura.aviso);
+    QCOMPARE(leitura.aviso->texto, mensagem);
+    QCOMPARE(::cor(leitura.aviso), cor);
+    QCOMPARE(planta.op.leuBrinco, leu);
+    QCOMPARE(leitura.mostraDia, mostraDia);
+    if (!sexo.isEmpty())
+        QCOMPARE(planta.r.sexo.value.toText(), sexo);
+    if (leitura.identificou)
+        QCOMPARE(planta.r.numeroBrinco.toText(), texto);
+    else
+        QCOMPARE(leitura.atalho, std::optional<int>(atalho::F2));
+}
+
+void TstRegras::curralCorrigeODia()
+{
+    Planta planta;
+    planta.escolheLote2();
+    const LeituraBrinco leitura = leBrinco(planta.ctx(), kBrincoCurralSexo);
+    QCOMPARE(planta.r.DIA.sexo.value.toText(), QString("F"));
+    QCOMPARE(leitura.curral.sexo, std::optional<QString>("M"));
+    QVERIFY(!leitura.curral.codigoIdade);
+    QVERIFY(!leitura.curral.idRaca);
+}
+
+void TstRegras::semLoteNaoLe()
+{
+    Planta planta;
+    const LeituraBrinco leitura = leBrinco(planta.ctx(), kBrincoOk);
+    QCOMPARE(leitura.aviso->texto, QString("Selecione o Lote para informar o Brinco!"));
+    QVERIFY(!leitura.identificou);
+    QVERIFY(!planta.op.leuBrinco);
+    QVERIFY(planta.r.numeroBrinco.isNull());
+}
+
+void TstRegras::formaCurta_data()
+{
+    QTest::addColumn<int>("atalho");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("numero");
+
+    QTest::newRow("six digits of a DIA of the day") << atalho::F2 << "002010" << kBrincoOk;
+    QTest::newRow("six digits of no DIA") << atalho::F2 << "999998"
+                                          << "999998";
+    QTest::newRow("fifteen digits get their zero") << atalho::F2 << "105502000020108" << kBrincoOk;
+    QTest::newRow("a special code by its start") << atalho::F2 << "SB 123"
+                                                 << "SB";
+    QTest::newRow("another step only trims") << atalho::F4 << " 020108 "
+                                             << "020108";
+}
+
+void TstRegras::formaCurta()
+{
+    QFETCH(int, atalho);
+    QFETCH(QString, texto);
+    QFETCH(QString, numero);
+    Planta planta;
+    planta.escolheLote2();
+    planta.op.atalhoAcionado = atalho;
+    SemAviso semAviso;
+    QCOMPARE(normalizaBrinco(planta.ctx(), texto, semAviso), numero);
+}
+
+void TstRegras::regrasDeIdade_data()
+{
+    QTest::addColumn<bool>("comparaDia");
+    QTest::addColumn<bool>("tolerancia");
+    QTest::addColumn<Value>("faixaDia");
+    QTest::addColumn<Value>("faixa");
+    QTest::addColumn<Value>("meses");
+    QTest::addColumn<bool>("antes");
+    QTest::addColumn<bool>("desclassificado");
+
+    const Value f2(2), f3(3);
+    QTest::newRow("inverts, off to on") << false << false << f2 << f2 << Value(15) << false << true;
+    QTest::newRow("inverts, on to off") << false << false << f2 << f2 << Value(15) << true << false;
+    QTest::newRow("same band as the DIA") << true << false << f2 << f2 << Value(15) << true << false;
+    QTest::newRow("another band") << true << false << f2 << f3 << Value(15) << false << true;
+    QTest::newRow("DIA without a band") << true << false << Value() << f3 << Value(15) << false << false;
+    QTest::newRow("within the tolerance") << true << true << f2 << f3 << Value(26) << false << false;
+    QTest::newRow("beyond the tolerance") << true << true << f2 << f3 << Value(40) << false << true;
+    QTest::newRow("no months, nothing to measure") << true << true << f2 << f3 << Value() << true << false;
+}
+
+void TstRegras::regrasDeIdade()
+{
+    QFETCH(bool, comparaDia);
+    QFETCH(bool, tolerancia);
+    QFETCH(Value, faixaDia);
+    QFETCH(Value, faixa);
+    QFETCH(Value, meses);
+    QFETCH(bool, antes);
+    QFETCH(bool, desclassificado);
+    TParametros p;
+    p.modoDesclassificacaoRastreab =
+        comparaDia ? ModoDesclassificacao::ComparaDia : ModoDesclassificacao::Inverte;
+    p.utiliza_tolerancia_descl_idade = tolerancia;
+    p.tolerancia_mes = 2;
+    TRegistroAbate r;
+    r.DIA.idade.idFaixa = faixaDia;
+    r.idade.idFaixa = faixa;
+    r.idade.meses = meses;
+    r.idade.faixaInicial = Value(13); // band 3: 13 to 24 months, 11 to 26 with the tolerance
+    r.idade.faixaFinal = Value(24);
+    r.anomalias.idade.desclassificado = antes;
+    verificaIdade(p, r);
+    QCOMPARE(r.anomalias.idade.desclassificado, desclassificado);
+}
+
+void TstRegras::regraDeRaca_data()
+{
+    QTest::addColumn<bool>("comparaDia");
+    QTest::addColumn<Value>("racaDia");
+    QTest::addColumn<Value>("raca");
+    QTest::addColumn<bool>("antes");
+    QTest::addColumn<bool>("desclassificado");
+
+    QTest::newRow("the DIA's breed") << true << Value(7) << Value(7) << true << false;
+    QTest::newRow("another breed") << true << Value(7) << Value(8) << false << true;
+    QTest::newRow("no breed picked") << true << Value(7) << Value() << false << true;
+    QTest::newRow("DIA without a breed") << true << Value() << Value(8) << true << false;
+    QTest::newRow("inverts") << false << Value(7) << Value(7) << false << true;
+}
+
+void TstRegras::regraDeRaca()
+{
+    QFETCH(bool, comparaDia);
+    QFETCH(Value, racaDia);
+    QFETCH(Value, raca);
+    QFETCH(bool, antes);
+    QFETCH(bool, desclassificado);
+    TParametros p;
+    p.modoDesclassificacaoRastreab =
+        comparaDia ? ModoDesclassificacao::ComparaDia : ModoDesclassificacao::Inverte;
+    TRegistroAbate r;
+    r.DIA.Raca.idRaca = racaDia;
+    r.raca.idRaca = raca;
+    r.anomalias.raca.desclassificado = antes;
+    verificaRaca(p, r);
+    QCOMPARE(r.anomalias.raca.desclassificado, desclassificado);
+}
+
+void TstRegras::numeracao_data()
+{
+    QTest::addColumn<bool>("porBloco");
+    QTest::addColumn<bool>("paraguai");
+    QTest::addColumn<bool>("comLote");
+    QTest::addColumn<QString>("sequencia");
+    QTest::addColumn<QString>("brinco");
+
+    QTest::newRow("the lot's block") << true << false << true << "31"
+                                     << "";
+    QTest::newRow("Paraguay: the sequence is the ear tag") << true << true << true << "31"
+                                                           << "31";
+    QTest::newRow("the lot's block needs a lot") << true << false << false << ""
+                                                 << "";
+}
+
+void TstRegras::numeracao()
+{
+    QFETCH(bool, porBloco);
+    QFETCH(bool, paraguai);
+    QFETCH(bool, comLote);
+    QFETCH(QString, sequencia);
+    QFETCH(QString, brinco);
+    Planta planta;
+    QCOMPARE(planta.p.tipo_sequencia_abate, NumeracaoSequencia::PorEmpresa);
+    planta.p.buscaSequenciaRastreabilidade = porBloco;
+    planta.p.paisEmpresa = paraguai ? PaisEmpresa::Paraguai : PaisEmpresa::Outro;
+    if (comLote)
+        planta.escolheLote2();
+    calculaSequenciaAbate(*planta.c, planta.p, kDataAbate, planta.r);
+    QCOMPARE(planta.r.sequenciaAbate.toText(), sequencia);
+    QCOMPARE(planta.r.numeroBrinco.toText(), brinco);
+}
+
+void TstRegras::verificaConfirmacao_data()
+{
+    QTest::addColumn<QString>("falta");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<bool>("vermelho");
+    QTest::addColumn<int>("atalho");
+
+    QTest::newRow("ready") << ""
+                           << "" << false << 0;
+    QTest::newRow("no lot") << "lote"
+                            << "Selecione o LOTE para poder CONFIRMAR!" << false << atalho::F3;
+    QTest::newRow("no ear tag") << "brinco"
+                                << "Informe o BRINCO para poder CONFIRMAR!" << false << atalho::F2;
+    QTest::newRow("no badge") << "cracha"
+                              << "Informe o CRACHÁ para poder CONFIRMAR!" << false << atalho::F4;
+    QTest::newRow("no sex") << "sexo"
+                            << "Informe o SEXO para poder CONFIRMAR!" << false << atalho::F5;
+    QTest::newRow("no age typed") << "idade"
+                                  << "Informe a IDADE para poder CONFIRMAR!" << false << atalho::F6;
+    QTest::newRow("an unknown age code") << "idadeDesconhecida"
+                                         << "IDADE informada não cadastrada!!" << false << atalho::F6;
+    QTest::newRow("a known age code not resolved yet") << "idadeNaoResolvida"
+                                                       << "" << false << atalho::F6;
+    QTest::newRow("breed required") << "raca"
+                                    << "Informe a RAÇA para poder CONFIRMAR!" << false << atalho::F7;
+    QTest::newRow("stamp required") << "carimbo"
+                                    << "Informe o CARIMBO para poder CONFIRMAR!" << true << atalho::F10;
+}
+
+void TstRegras::verificaConfirmacao()
+{
+    QFETCH(QString, falta);
+    QFETCH(QString, mensagem);
+    QFETCH(bool, vermelho);
+    QFETCH(int, atalho);
+    Planta planta;
+    planta.escolheLote2();
+    planta.p.pontoLeituraCracha = PontoCracha::Aqui;
+    planta.p.metodoIdentificaAnimalAbate = MetodoIdentificacao::Cracha;
+    planta.p.obriga_raca_primeiro_ponto = falta == QLatin1String("raca");
+    planta.p.informar_veiculo_ponto1 = falta == QLatin1String("carimbo") ? Indicador::Sim : Indicador::Nao;
+    planta.p.informa_genero_primeiro_ponto = Indicador::Nao;
+    TRegistroAbate &r = planta.r;
+    TOperacao &op = planta.op;
+    op.selecionouLoteAbate = falta != QLatin1String("lote");
+    op.leuBrinco = falta != QLatin1String("brinco");
+    r.numeroBrinco = Value(kBrincoOk);
+    op.leuCracha = falta != QLatin1String("cracha");
+    r.numeroCracha = Value("0042");
+    r.sexo.value = falta == QLatin1String("sexo") ? Value() : Value("M");
+    QString idadeDigitada = QStringLiteral("2");
+    if (falta.startsWith(QLatin1String("idade")))
+        r.idade.idFaixa = {};
+    else
+        r.idade.idFaixa = Value(2);
+    if (falta == QLatin1String("idade"))
+        idadeDigitada = QStringLiteral("  ");
+    else if (falta == QLatin1String("idadeDesconhecida"))
+        idadeDigitada = QStringLiteral("99");
+    if (falta != QLatin1String("raca"))
+        r.raca.idRaca = Value(1);
+    const std::optional<Recusa> recusa = controlpoint::verificaConfirmacao(planta.ctx(), idadeDigitada);
+    if (falta.isEmpty()) {
+        QVERIFY(!recusa);
+        return;
+    }
+    QVERIFY(recusa);
+    QCOMPARE(recusa->texto, mensagem);
+    QCOMPARE(recusa->vermelho, vermelho);
+    QCOMPARE(recusa->atalho, atalho);
+}
+
+void TstRegras::confirmacaoRegistraEHistorico()
+{
+    Planta planta;
+    planta.escolheLote2();
+    planta.op.atalhoAcionado = atalho::F2;
+    leBrinco(planta.ctx(), kBrincoOk);
+    // The operator says F: the DIA says M.
+    planta.r.sexo.value = Value("F");
+    verificaSexo(*planta.c, planta.p, planta.r);
+    planta.r.anomalias.desclassificadoCanaleta = true;
+    const qint64 antes = planta.numero("SELECT COUNT(*) FROM ZAMPO_PEC.REGISTRO_ABATE");
+    const ResultadoRegistro resultado =
+        registraConfirmacao(planta.ctx(), QStringList{QStringLiteral("TUBERC")});
+    QVERIFY2(resultado.registrado, qPrintable(resultado.mensagemTecnica));
+    QVERIFY(!planta.op.leuBrinco);
+    QCOMPARE(planta.numero("SELECT COUNT(*) FROM ZAMPO_PEC.REGISTRO_ABATE"), antes + 1);
+    db::Query consulta(*planta.c, "SELECT SEQUENCIA_ABATE, NUMERO_BRINCO, SEXO, RESULTADO_CLASSIFICACAO "
+                                  "FROM ZAMPO_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = :ID");
+    consulta.bind("ID", planta.r.idRegistroAbate);
+    const db::ResultSet linha = consulta.open();
+    QCOMPARE(linha.field("SEQUENCIA_ABATE").toText(), QString("31"));
+    QCOMPARE(linha.field("NUMERO_BRINCO").toText(), kBrincoOk);
+    QCOMPARE(linha.field("SEXO").toText(), QString("F"));
+    QCOMPARE(linha.field("RESULTADO_CLASSIFICACAO").toText(), planta.r.resultadoClassificacao.toText());
+    db::Query motivosDoRegistro(*planta.c, "SELECT MOTIVO_DESCLASSIFICACAO || '|' || PONTO_CONTROLE "
+                                           "FROM ZAMPO_PEC.HISTORICO_ANOMALIA "
+                                           "WHERE ID_REGISTRO_ABATE = :ID ORDER BY 1");
+    motivosDoRegistro.bind("ID", planta.r.idRegistroAbate);
+    db::ResultSet historico = motivosDoRegistro.open();
+    QStringList motivos;
+    for (; !historico.eof(); historico.next())
+        motivos << historico.field(0).toText();
+    QVERIFY2(motivos.contains(QStringLiteral("TUBERC|CAL")), qPrintable(motivos.join(", ")));
+    QCOMPARE(motivos.contains(QStringLiteral("S#D.I.A.|CAL")), conta(planta.r.anomalias.sexo));
+}
+
+void TstRegras::confirmacaoQueFalhaDesfaz()
+{
+    Planta planta;
+    planta.escolheLote2();
+    planta.op.atalhoAcionado = atalho::F2;
+    leBrinco(planta.ctx(), kBrincoOk);
+    // EcoTrace is in use, and its service cannot be reached.
+    db::Query(*planta.c,
+              "INSERT INTO ZAMPO_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, DESCRICAO, USUARIO, "
+              "SENHA, URL, ATIVO) VALUES (1, 'ECOTRACE', 'EcoTrace', 'u', 's', 'http://127.0.0.1:x', 1)")
+        .exec();
+    const qint64 antes = planta.numero("SELECT COUNT(*) FROM ZAMPO_PEC.REGISTRO_ABATE");
+    const ResultadoRegistro resultado = registraConfirmacao(planta.ctx(), {});
+    QVERIFY(!resultado.registrado);
+    QVERIFY(resultado.falhaIntegracao);
+    QVERIFY(resultado.recusaTrava.isEmpty());
+    QVERIFY(resultado.mensagemTecnica.contains(QStringLiteral("porta")));
+    QVERIFY(!planta.c->inTransaction());
+    QVERIFY(planta.op.leuBrinco); // the read stays for the next F12
+    QCOMPARE(planta.numero("SELECT COUNT(*) FROM ZAMPO_PEC.REGISTRO_ABATE"), antes);
+}
+
+QTEST_GUILESS_MAIN(TstRegras)
+#include "tst_regras.moc"
