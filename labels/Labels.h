@@ -1,8 +1,9 @@
 #pragma once
 // Label printing (namespace labels): the layout engine that expands the
 // template-kind label layouts stored in ZAMPO_VEN.LAYOUT_EXP into printer code
-// (EtiquetaZPL.h, with its parameter list TParametrosEtiqueta.h), and the
-// printer port output every label leaves through, with the printer port
+// (EtiquetaZPL.h, with its parameter list TParametrosEtiqueta.h), the older
+// layouts printed as fixed-width lines from their field list (LayoutAntigo.h),
+// and the printer port output every label leaves through, with the printer port
 // file PORT.INI (PortaImpressora.h; the default printer as a raw CUPS job,
 // ImpressoraPadrao.h); the graphic packages loaded into the printer
 // (PacotesGrf.h). Labels drawn instead of printed: the expansion captured and
@@ -23,6 +24,7 @@
 
 #include "EtiquetaZPL.h"
 #include "ImpressoraPadrao.h"
+#include "LayoutAntigo.h"
 #include "PacotesGrf.h"
 #include "PortaImpressora.h"
 #include "PreviaEtiqueta.h"
