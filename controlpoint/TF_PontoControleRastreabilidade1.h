@@ -25,6 +25,7 @@ class QKeyEvent;
 class QComboBox;
 class QDateTimeEdit;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -265,6 +266,14 @@ protected:
 
 private:
     void montaTela();
+    // The screen's panels, one group each, built in the order the keys go through them.
+    QHBoxLayout *montaLinhaLote(QWidget *area);
+    QHBoxLayout *montaLinhaIdentificacao(QWidget *area);
+    QHBoxLayout *montaLinhaClassificacao(QWidget *area);
+    QHBoxLayout *montaLinhaDesclassificacao(QWidget *area);
+    QFrame *montaTipificacaoQualidade(QWidget *area);
+    QHBoxLayout *montaLinhaMensagem(QWidget *area);
+    QFrame *montaSequenciasGeradas(QWidget *area);
     void montaBarraFerramentas();
     void limpaCamposAnimal();
     void mostraLote();

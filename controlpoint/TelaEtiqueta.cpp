@@ -23,9 +23,10 @@ namespace controlpoint {
 
 namespace {
 
-const QString kSemLayout = QStringLiteral(
-    "É necessário informar o layout a ser impresso no programa \"Parâmetros Compra de Gado\" - Aba \"Abate\" - "
-    "\"Rastreabilidade\" - \"Ponto de Controle\" - Campo \"Layout Etiqueta Identificação!");
+const QString kSemLayout =
+    QStringLiteral("É necessário informar o layout a ser impresso no programa \"Parâmetros Compra de Gado\" "
+                   "- Aba \"Abate\" - "
+                   "\"Rastreabilidade\" - \"Ponto de Controle\" - Campo \"Layout Etiqueta Identificação!");
 
 void avisaEPara(const QString &texto)
 {
@@ -75,9 +76,9 @@ void TF_PontoControleRastreabilidade1::ImprimeEtiqueta()
     Value idRegistro = RegistroAbate.idRegistroAbate;
     Value cracha = RegistroAbate.numeroCracha;
     if (ultimaEtiqueta || segundaVia) {
-        const db::ResultSet r =
-            ultimaEtiqueta ? registroUltimaEtiqueta(c, dataAbate(), empresa)
-                           : registroSegundaVia(c, dataAbate(), edtSequenciaAbate->value(), empresa);
+        const db::ResultSet r = ultimaEtiqueta
+                                    ? registroUltimaEtiqueta(c, dataAbate(), empresa)
+                                    : registroSegundaVia(c, dataAbate(), edtSequenciaAbate->value(), empresa);
         if (r.isEmpty() && segundaVia) {
             QMessageBox::information(this, windowTitle(), QStringLiteral("Etiqueta não encontrada"));
             return;
@@ -95,10 +96,10 @@ void TF_PontoControleRastreabilidade1::ImprimeEtiqueta()
                    QStringLiteral(") parametrizado nos Parâmetros de Compra Gado, encontrasse \"Inativo\", alterar "
                                   "o Layout no cadastro de Parâmetros de Compra Gado!"));
     const qint64 layout = static_cast<qint64>(idLayout.toDouble());
-    const QString sqlLayout = db::BuscaCampo(c, QStringLiteral("ZAMPO_VEN.LAYOUT_EXP"), QStringLiteral("SQL"),
-                                             QStringLiteral("ID_LAYOUT_EXP"), numeroInteiro(layout),
-                                             QStringLiteral("ATIVO = 1"))
-                                  .toText();
+    const QString sqlLayout =
+        db::BuscaCampo(c, QStringLiteral("ZAMPO_VEN.LAYOUT_EXP"), QStringLiteral("SQL"),
+                       QStringLiteral("ID_LAYOUT_EXP"), numeroInteiro(layout), QStringLiteral("ATIVO = 1"))
+            .toText();
     if (sqlLayout.trimmed().isEmpty())
         avisaEPara(QStringLiteral("É necessário informar o SQL para o Layout ") + QString::number(layout) +
                    QStringLiteral(", informado em: \"Parâmetros Compra de Gado\" - Aba \"Abate\" - "
@@ -119,29 +120,14 @@ void TF_PontoControleRastreabilidade1::ImprimeEtiqueta()
     imprimeLayoutAntigo(sqlLayout, parametros, static_cast<double>(layout));
 }
 
-// An older layout: its field list becomes RPAD/TO_CHAR expressions around the
-// layout's SQL, and each result row prints one line per layout record.
+// An older layout: fixed-width lines from its field list, through the label
+// library's engine, to the workstation's label port.
 void TF_PontoControleRastreabilidade1::imprimeLayoutAntigo(const QString &sqlLayout,
-                                                          const labels::TParametrosEtiquetaList &parametros,
-                                                          double idLayout)
+                                                           const labels::TParametrosEtiquetaList &parametros,
+                                                           double idLayout)
 {
-    db::Connection &c = conexao();
-    const QString texto = textoLayoutAntigo(c, sqlLayout, parametros, idLayout);
-
-    // The same printer-port output as every other label, in the 8-bit code page
-    // of the older layouts. Whatever the output did, the layout counts as used;
-    // when the output failed, that failure is the one the operator must see.
-    try {
-        labels::EnviaDadosImpressora(labels::textoCodePage8Bits(texto), Parametros.portaImpressora.toText(),
-                                     windowTitle());
-    } catch (...) {
-        try {
-            db::MarcaUsoLayout(c, idLayout);
-        } catch (const std::exception &) {
-        }
-        throw;
-    }
-    labels::MarcaUsoAposImpressao(c, idLayout);
+    labels::ImprimeEtiquetaLayoutAntigo(conexao(), sqlLayout, parametros, Parametros.portaImpressora.toText(),
+                                        windowTitle(), idLayout);
 }
 
 } // namespace controlpoint

@@ -8,8 +8,8 @@
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "labels/PacotesGrf.h"
-#include "labels/TF_ImpressaoGRF7.h"
-#include "labels/TF_Impressora.h"
+#include "labels/widgets/TF_ImpressaoGRF7.h"
+#include "labels/widgets/TF_Impressora.h"
 
 namespace controlpoint {
 

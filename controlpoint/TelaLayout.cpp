@@ -130,8 +130,27 @@ void TF_PontoControleRastreabilidade1::montaTela()
     grade->setSpacing(4);
     principal->addLayout(grade, 1);
 
-    // Lot, slaughter date, slaughter sequence.
-    auto *linha1 = new QHBoxLayout;
+    // The rows of step panels, top to bottom, in the order the keys go through them.
+    grade->addLayout(montaLinhaLote(area));
+    grade->addLayout(montaLinhaIdentificacao(area));
+    grade->addLayout(montaLinhaClassificacao(area));
+    grade->addLayout(montaLinhaDesclassificacao(area));
+    grade->addWidget(montaTipificacaoQualidade(area));
+    grade->addLayout(montaLinhaMensagem(area), 1);
+    principal->addWidget(montaSequenciasGeradas(area));
+    pnlSequenciaGerada->hide();
+
+    TimerLimpaMensagem = new QTimer(this);
+    TimerLimpaMensagem->setObjectName("TimerLimpaMensagem");
+    TimerLimpaMensagem->setInterval(2000);
+
+    montaBarraFerramentas();
+}
+
+// Lot, slaughter date, slaughter sequence.
+QHBoxLayout *TF_PontoControleRastreabilidade1::montaLinhaLote(QWidget *area)
+{
+    auto *linha = new QHBoxLayout;
     {
         Passo p = passo(area, "pnlLote", "Lote", "lblTopoLote", "pnlAtalhoLote", "F3", "pnlEdtLote");
         pnlLote = p.externo;
@@ -148,7 +167,7 @@ void TF_PontoControleRastreabilidade1::montaTela()
         g->addWidget(lblDescricaoQtd, 1, 1);
         g->addWidget(lblDescricaoDestino, 1, 2);
         p.conteudo->addLayout(g);
-        linha1->addWidget(pnlLote, 3);
+        linha->addWidget(pnlLote, 3);
     }
     {
         Passo p = passo(area, "pnlDataAbate", "Data Abate", "lblTopoDataAbate", {}, {}, "pnlEdtDataAbate");
@@ -159,7 +178,7 @@ void TF_PontoControleRastreabilidade1::montaTela()
         edtDataAbate->setFont(fonte(16));
         edtDataAbate->setEnabled(false); // changed only with Ctrl+Shift+D
         p.conteudo->addWidget(edtDataAbate);
-        linha1->addWidget(pnlDataAbate, 2);
+        linha->addWidget(pnlDataAbate, 2);
     }
     {
         Passo p = passo(area, "pnlSeqAbate", "Seq. Abate", "lblTopoSeqAbate", {}, {}, "pnlEdtSeqAbate");
@@ -177,12 +196,15 @@ void TF_PontoControleRastreabilidade1::montaTela()
         h->addWidget(edtSequenciaAbate);
         p.conteudo->addWidget(PanelSequenciaAbate);
         PanelSequenciaAbate->hide();
-        linha1->addWidget(pnlSeqAbate, 2);
+        linha->addWidget(pnlSeqAbate, 2);
     }
-    grade->addLayout(linha1);
+    return linha;
+}
 
-    // Ear tag, badge or label, RFID.
-    auto *linha2 = new QHBoxLayout;
+// Ear tag, badge or label, RFID.
+QHBoxLayout *TF_PontoControleRastreabilidade1::montaLinhaIdentificacao(QWidget *area)
+{
+    auto *linha = new QHBoxLayout;
     {
         Passo p =
             passo(area, "pnlBrinco", "Brinco", "lblTopoBrinco", "pnlAtalhoBrinco", "F2", "pnlEdtBrinco");
@@ -199,7 +221,7 @@ void TF_PontoControleRastreabilidade1::montaTela()
         pnlAguardandoBrinco->setAutoFillBackground(true);
         pnlAguardandoBrinco->setStyleSheet("background-color: rgb(255, 255, 192); color: navy;");
         pnlAguardandoBrinco->hide();
-        linha2->addWidget(pnlBrinco, 3);
+        linha->addWidget(pnlBrinco, 3);
     }
     {
         Passo p = passo(area, "pnlCracha", "Crachá\\Etiqueta", "lblTopoCracha", "pnlAtalhoCracha", "F4",
@@ -216,7 +238,7 @@ void TF_PontoControleRastreabilidade1::montaTela()
         pnlAvisoPontoCracha->setAutoFillBackground(true);
         pnlAvisoPontoCracha->setStyleSheet("background-color: rgb(255, 255, 192); color: maroon;");
         pnlAvisoPontoCracha->hide();
-        linha2->addWidget(pnlCracha, 2);
+        linha->addWidget(pnlCracha, 2);
     }
     {
         Passo p = passo(area, "pnlIdentificadorRFIDContainer", "Identificador RFID", "lblTopoRFID", {}, {},
@@ -225,12 +247,15 @@ void TF_PontoControleRastreabilidade1::montaTela()
         edtIdentificadorRFID = campo(p.interno, "edtIdentificadorRFID", 14);
         edtIdentificadorRFID->setText("?");
         p.conteudo->addWidget(edtIdentificadorRFID);
-        linha2->addWidget(pnlIdentificadorRFIDContainer, 2);
+        linha->addWidget(pnlIdentificadorRFIDContainer, 2);
     }
-    grade->addLayout(linha2);
+    return linha;
+}
 
-    // Sex, age, breed.
-    auto *linha3 = new QHBoxLayout;
+// Sex, age, breed.
+QHBoxLayout *TF_PontoControleRastreabilidade1::montaLinhaClassificacao(QWidget *area)
+{
+    auto *linha = new QHBoxLayout;
     {
         Passo p = passo(area, "pnlSexo", "Sexo", "lblTopoSexo", "pnlAtalhoSexo", "F5", "pnlEdtSexo");
         pnlSexo = p.externo;
@@ -250,7 +275,7 @@ void TF_PontoControleRastreabilidade1::montaTela()
         h->addWidget(mmLegendaSexo, 1, Qt::AlignTop);
         p.conteudo->addLayout(h);
         p.conteudo->addStretch();
-        linha3->addWidget(pnlSexo, 2);
+        linha->addWidget(pnlSexo, 2);
     }
     {
         Passo p =
@@ -274,7 +299,7 @@ void TF_PontoControleRastreabilidade1::montaTela()
         mmLegendaIdade->setFont(fonte(9, false));
         g->addWidget(mmLegendaIdade, 0, 1, 3, 1);
         p.conteudo->addLayout(g);
-        linha3->addWidget(pnlIdade, 3);
+        linha->addWidget(pnlIdade, 3);
     }
     {
         Passo p = passo(area, "pnlRaca", "Raça", "lblTopoRaca", "pnlAtalhoRaca", "F7", "pnlEdtRaca");
@@ -284,12 +309,15 @@ void TF_PontoControleRastreabilidade1::montaTela()
         dblkRaca = lista(p.interno, "dblkRaca");
         p.conteudo->addWidget(dblkRaca);
         p.conteudo->addStretch();
-        linha3->addWidget(pnlRaca, 6);
+        linha->addWidget(pnlRaca, 6);
     }
-    grade->addLayout(linha3);
+    return linha;
+}
 
-    // Manual disqualification; gender class and stamp.
-    auto *linha4 = new QHBoxLayout;
+// Manual disqualification; gender class and stamp.
+QHBoxLayout *TF_PontoControleRastreabilidade1::montaLinhaDesclassificacao(QWidget *area)
+{
+    auto *linha = new QHBoxLayout;
     {
         Passo p = passo(area, "pnlDesclassificacao", "Desclassificação Manual", "lblTopoDesclassificacao",
                         "pnlAtalhoDesclassificacao", "F8", "pnlEdtDesclassificacao");
@@ -302,7 +330,7 @@ void TF_PontoControleRastreabilidade1::montaTela()
         // Six rows shown.
         dblkDesclassificacao->setFixedHeight(6 * 19 + 6);
         p.conteudo->addWidget(dblkDesclassificacao);
-        linha4->addWidget(pnlDesclassificacao, 5);
+        linha->addWidget(pnlDesclassificacao, 5);
     }
     {
         pnlGeneroCarimbo = new QFrame(area);
@@ -341,39 +369,43 @@ void TF_PontoControleRastreabilidade1::montaTela()
         pnlEdtCarimbo = c.interno;
         h->addWidget(pnlGeneroContainer, 1);
         h->addWidget(pnlCarimboContainer, 1);
-        linha4->addWidget(pnlGeneroCarimbo, 6);
+        linha->addWidget(pnlGeneroCarimbo, 6);
     }
-    grade->addLayout(linha4);
+    return linha;
+}
 
-    // Typification and quality (shown when this point classifies the carcass).
-    {
-        pnlTipificacaoQualidade = new QFrame(area);
-        pnlTipificacaoQualidade->setObjectName("pnlTipificacaoQualidade");
-        auto *h = new QHBoxLayout(pnlTipificacaoQualidade);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(4);
-        Passo t = passo(pnlTipificacaoQualidade, "pnlTipificacao", "Tipificação", "lblTopoTipificacao",
-                        "pnlAtalhoTipificacao", "F1", "pnlEdtTipificacao");
-        pnlTipificacao = t.externo;
-        pnlAtalhoTipificacao = t.tecla;
-        pnlEdtTipificacao = t.interno;
-        DBLkTipificacao = lista(t.interno, "DBLkTipificacao");
-        t.conteudo->addWidget(DBLkTipificacao);
-        Passo q = passo(pnlTipificacaoQualidade, "pnlQualidade", "Qualidade", "lblTopoQualidade",
-                        "pnlAtalhoQualidade", "F11", "pnlEdtQualidade");
-        pnlQualidade = q.externo;
-        pnlAtalhoQualidade = q.tecla;
-        pnlEdtQualidade = q.interno;
-        DBLkQualidade = lista(q.interno, "DBLkQualidade");
-        q.conteudo->addWidget(DBLkQualidade);
-        h->addWidget(pnlTipificacao, 1);
-        h->addWidget(pnlQualidade, 1);
-        pnlTipificacaoQualidade->setFixedHeight(74);
-        grade->addWidget(pnlTipificacaoQualidade);
-    }
+// Typification and quality (shown when this point classifies the carcass).
+QFrame *TF_PontoControleRastreabilidade1::montaTipificacaoQualidade(QWidget *area)
+{
+    pnlTipificacaoQualidade = new QFrame(area);
+    pnlTipificacaoQualidade->setObjectName("pnlTipificacaoQualidade");
+    auto *h = new QHBoxLayout(pnlTipificacaoQualidade);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(4);
+    Passo t = passo(pnlTipificacaoQualidade, "pnlTipificacao", "Tipificação", "lblTopoTipificacao",
+                    "pnlAtalhoTipificacao", "F1", "pnlEdtTipificacao");
+    pnlTipificacao = t.externo;
+    pnlAtalhoTipificacao = t.tecla;
+    pnlEdtTipificacao = t.interno;
+    DBLkTipificacao = lista(t.interno, "DBLkTipificacao");
+    t.conteudo->addWidget(DBLkTipificacao);
+    Passo q = passo(pnlTipificacaoQualidade, "pnlQualidade", "Qualidade", "lblTopoQualidade",
+                    "pnlAtalhoQualidade", "F11", "pnlEdtQualidade");
+    pnlQualidade = q.externo;
+    pnlAtalhoQualidade = q.tecla;
+    pnlEdtQualidade = q.interno;
+    DBLkQualidade = lista(q.interno, "DBLkQualidade");
+    q.conteudo->addWidget(DBLkQualidade);
+    h->addWidget(pnlTipificacao, 1);
+    h->addWidget(pnlQualidade, 1);
+    pnlTipificacaoQualidade->setFixedHeight(74);
+    return pnlTipificacaoQualidade;
+}
 
-    // Messages and the confirmation.
-    auto *linha6 = new QHBoxLayout;
+// Messages and the confirmation.
+QHBoxLayout *TF_PontoControleRastreabilidade1::montaLinhaMensagem(QWidget *area)
+{
+    auto *linha = new QHBoxLayout;
     {
         pnlMensagem = new QFrame(area);
         pnlMensagem->setObjectName("pnlMensagem");
@@ -390,7 +422,7 @@ void TF_PontoControleRastreabilidade1::montaTela()
         lblMensagemTecnica->setStyleSheet("color: white;");
         v->addWidget(lblMensagem, 2);
         v->addWidget(lblMensagemTecnica, 1);
-        linha6->addWidget(pnlMensagem, 5);
+        linha->addWidget(pnlMensagem, 5);
     }
     {
         Passo p = passo(area, "pnlConfirma", QString(), "lblTopoConfirma", "pnlAtalhoConfirma", "F12",
@@ -404,11 +436,14 @@ void TF_PontoControleRastreabilidade1::montaTela()
         btnConfirma->setEnabled(false);
         btnConfirma->setAutoDefault(false);
         p.conteudo->addWidget(btnConfirma);
-        linha6->addWidget(pnlConfirma, 1);
+        linha->addWidget(pnlConfirma, 1);
     }
-    grade->addLayout(linha6, 1);
+    return linha;
+}
 
-    // Generated sequences, at the right, shown by parameter.
+// Generated sequences, at the right, shown by parameter.
+QFrame *TF_PontoControleRastreabilidade1::montaSequenciasGeradas(QWidget *area)
+{
     pnlSequenciaGerada = new QFrame(area);
     pnlSequenciaGerada->setObjectName("pnlSequenciaGerada");
     pnlSequenciaGerada->setFixedWidth(kLarguraQuadroSequencias);
@@ -433,14 +468,7 @@ void TF_PontoControleRastreabilidade1::montaTela()
     gridSequenciaGerada->setFocusPolicy(Qt::NoFocus);
     gridSequenciaGerada->verticalHeader()->hide();
     vs->addWidget(gridSequenciaGerada);
-    principal->addWidget(pnlSequenciaGerada);
-    pnlSequenciaGerada->hide();
-
-    TimerLimpaMensagem = new QTimer(this);
-    TimerLimpaMensagem->setObjectName("TimerLimpaMensagem");
-    TimerLimpaMensagem->setInterval(2000);
-
-    montaBarraFerramentas();
+    return pnlSequenciaGerada;
 }
 
 void TF_PontoControleRastreabilidade1::montaBarraFerramentas()
@@ -455,12 +483,13 @@ void TF_PontoControleRastreabilidade1::montaBarraFerramentas()
     B_CarregarGRF = addToolBarButton("B_CarregarGRF", "Carregar GRF", "Carregar Arquivos GRF", 7);
     connect(B_Visualizar, &QToolButton::clicked, this, [this] { protege([this] { B_VisualizarClick(); }); });
     connect(B_Impressora, &QToolButton::clicked, this, [this] { protege([this] { B_ImpressoraClick(); }); });
-    connect(B_CarregarGRF, &QToolButton::clicked, this, [this] { protege([this] { B_CarregarGRFClick(); }); });
+    connect(B_CarregarGRF, &QToolButton::clicked, this,
+            [this] { protege([this] { B_CarregarGRFClick(); }); });
     QFont pequena = B_Sair->font();
     pequena.setPixelSize(10);
     pequena.setBold(false);
-    for (QToolButton *b : {btnLeitorRFID, SpeedButton1, SpeedButton2, B_UltimaEtiqueta, B_Visualizar, B_Impressora,
-                           B_CarregarGRF})
+    for (QToolButton *b : {btnLeitorRFID, SpeedButton1, SpeedButton2, B_UltimaEtiqueta, B_Visualizar,
+                           B_Impressora, B_CarregarGRF})
         b->setFont(pequena);
     // The lamps are lit while their reader's port is connected.
     auto lampada = [this](const QString &nome, int tag) {

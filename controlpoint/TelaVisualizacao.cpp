@@ -4,7 +4,7 @@
 #include "TF_PontoControleRastreabilidade1.h"
 
 #include "dialogs/TNumEdit.h"
-#include "labels/TF_VisualizaEtiqueta.h"
+#include "labels/widgets/TF_VisualizaEtiqueta.h"
 
 namespace controlpoint {
 

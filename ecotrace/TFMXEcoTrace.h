@@ -29,6 +29,7 @@
 #include <QDate>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -155,10 +156,13 @@ private:
     QString semSenha(const QString &texto) const;
     db::Connection *conexaoDoLog();
 
-    // One body sent with up to three attempts; see the .cpp.
-    struct Envio;
-    bool enviaComTentativas(const Envio &envio);
-    void registraProblema(const QString &operacao, bool sucessoComoTexto, const QString &mensagem = {});
+    // What sets one operation apart (its resource, how its body is built, what a
+    // failure does), and the one path every operation runs through; see the .cpp.
+    struct Operacao;
+    bool enviaOperacao(const Operacao &operacao, db::ResultSet *ADataSet);
+    bool enviaComTentativas(const Operacao &operacao, const QString &corpo,
+                            const std::function<void()> &aposAceite = {});
+    void registraProblema(const Operacao &operacao, const QString &mensagem = {});
 
     bool FisMSGCodigoBarras = false;
     QString FSeqCodBarras;
@@ -168,7 +172,7 @@ private:
     bool FverificaAPIECOTRace = false;
     HttpClient FRestClient;
     Metodo FMetodo = Metodo::Post;
-    QUrl FUrlRequisicao; // the URL of the last request of the first client
+    QUrl FUrlRequisicao;                         // the URL of the last request of the first client
     std::optional<HttpDeadline> FPrazoTentativa; // of the attempt under way
     QString FJSONEnvio;
     QString FMSGRetorno;

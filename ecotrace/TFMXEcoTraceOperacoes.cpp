@@ -1,51 +1,68 @@
-// The operations of TFMXEcoTrace. They share one template: look the operation's
+// The operations of TFMXEcoTrace. They share one path: look the operation's
 // resource up, build the body, then up to three attempts of authenticate, send
-// and log, each failed attempt logged with a failure document.
+// and log, each failed attempt logged with a failure document. What sets one
+// operation apart is written down in its Operacao.
 
 #include "JsonTexto.h"
 #include "MapasEcoTrace.h"
 #include "TFMXEcoTrace.h"
 #include "db/Error.h"
 
-#include <functional>
-
 namespace ecotrace {
 
 using json::Json;
 
-struct TFMXEcoTrace::Envio
+struct TFMXEcoTrace::Operacao
 {
     TIntegracao integracao;
     QString (TFMXRecursosAPI::*recurso)();
-    QString corpo;
-    bool levantaNaTerceiraFalha = false; // else the third failure returns false
-    bool metodoGet = false;              // GET, set after each authentication
-    std::function<void()> aposAceite;    // runs before the log of an accepted answer
+    // Names the operation in the log of a body that could not be built.
+    QString nome{};
+    // The body from the data set; may raise, which is logged as a body that
+    // could not be built.
+    std::function<QString(db::ResultSet *)> montaCorpo{};
+    // Each row from the current one on gives a body of its own, sent as built; a
+    // row whose body fails is logged and skipped, and the operation is accepted
+    // when any row is. Otherwise the data set gives one body, and an empty one is
+    // logged instead of being sent.
+    bool corpoPorLinha = false;
+    // A failed resource lookup is logged as a body that could not be built and
+    // the operation returns false; otherwise the lookup's error reaches the caller.
+    bool registraFalhaDoRecurso = false;
+    // The log of a body that could not be built carries "success" as the text
+    // "false" rather than the JSON false.
+    bool sucessoComoTexto = false;
+    // The third failed attempt raises its error instead of returning false.
+    bool levantaNaTerceiraFalha = false;
+    // The request is a GET (set after each authentication, which posts).
+    bool metodoGet = false;
 };
 
-bool TFMXEcoTrace::enviaComTentativas(const Envio &envio)
+bool TFMXEcoTrace::enviaComTentativas(const Operacao &operacao, const QString &corpo,
+                                      const std::function<void()> &aposAceite)
 {
     for (int tentativa = 1;; ++tentativa) {
         // The attempt's authentication and request share one deadline.
         FPrazoTentativa = std::chrono::steady_clock::now() + kPrazoTentativa;
         try {
             const QString token = AutenticacaoExceptionEcoTraceMETODO();
-            if (envio.metodoGet)
+            if (operacao.metodoGet)
                 FMetodo = Metodo::Get;
-            FIntegracao = envio.integracao;
-            FServico = (recursos().*envio.recurso)();
-            EnviaRequisicao(token, envio.corpo);
+            FIntegracao = operacao.integracao;
+            FServico = (recursos().*operacao.recurso)();
+            EnviaRequisicao(token, corpo);
             FPrazoTentativa.reset();
-            if (envio.aposAceite)
-                envio.aposAceite();
-            GravaLogEcotrace(envio.corpo, FMSGRetorno);
+            // Runs before the log of an accepted answer.
+            if (aposAceite)
+                aposAceite();
+            GravaLogEcotrace(corpo, FMSGRetorno);
             return true;
         } catch (const std::exception &e) {
             FPrazoTentativa.reset();
             const QString mensagem = mensagemDe(e);
-            GravaLogEcotrace(envio.corpo, MontaRetornoErro(mensagem));
+            GravaLogEcotrace(corpo, MontaRetornoErro(mensagem));
             if (tentativa >= 3) {
-                if (envio.levantaNaTerceiraFalha)
+                if (operacao.levantaNaTerceiraFalha)
                     throw db::Error(mensagem);
                 return false;
             }
@@ -54,77 +71,100 @@ bool TFMXEcoTrace::enviaComTentativas(const Envio &envio)
 }
 
 // A body that could not be built is logged instead of being sent.
-void TFMXEcoTrace::registraProblema(const QString &operacao, bool sucessoComoTexto, const QString &mensagem)
+void TFMXEcoTrace::registraProblema(const Operacao &operacao, const QString &mensagem)
 {
-    const QString texto =
-        mensagem.isEmpty() ? QStringLiteral("Não foi possível gerar o JSON em ") + operacao + QLatin1Char('.')
-                           : mensagem;
-    GravaLogEcotrace(QStringLiteral("Problema com a geração do JSON em ") + operacao,
+    const QString texto = mensagem.isEmpty() ? QStringLiteral("Não foi possível gerar o JSON em ") +
+                                                   operacao.nome + QLatin1Char('.')
+                                             : mensagem;
+    GravaLogEcotrace(QStringLiteral("Problema com a geração do JSON em ") + operacao.nome,
                      QStringLiteral("{\"msg\":\"") + texto + QStringLiteral("\",\"success\":") +
-                         (sucessoComoTexto ? QStringLiteral("\"false\"") : QStringLiteral("false")) +
+                         (operacao.sucessoComoTexto ? QStringLiteral("\"false\"") : QStringLiteral("false")) +
                          QLatin1Char('}'));
+}
+
+bool TFMXEcoTrace::enviaOperacao(const Operacao &operacao, db::ResultSet *ADataSet)
+{
+    if (operacao.corpoPorLinha && !ADataSet)
+        return false;
+    if (operacao.registraFalhaDoRecurso)
+        FIntegracao = operacao.integracao;
+    try {
+        (recursos().*operacao.recurso)();
+    } catch (const std::exception &e) {
+        if (!operacao.registraFalhaDoRecurso)
+            throw;
+        registraProblema(operacao, mensagemDe(e));
+        return false;
+    }
+    FMetodo = Metodo::Post;
+    FIntegracao = operacao.integracao;
+
+    const auto montaCorpo = [&](QString &corpo) {
+        try {
+            corpo = operacao.montaCorpo(ADataSet);
+            return true;
+        } catch (const std::exception &e) {
+            registraProblema(operacao, mensagemDe(e));
+            return false;
+        }
+    };
+    if (operacao.corpoPorLinha) {
+        bool aceito = false;
+        for (; !ADataSet->eof(); ADataSet->next()) {
+            QString corpo;
+            if (montaCorpo(corpo) && enviaComTentativas(operacao, corpo))
+                aceito = true;
+        }
+        return aceito;
+    }
+    QString corpo;
+    if (!montaCorpo(corpo))
+        return false;
+    if (corpo.isEmpty()) {
+        registraProblema(operacao);
+        return false;
+    }
+    return enviaComTentativas(operacao, corpo);
 }
 
 bool TFMXEcoTrace::EnviaCorrelacionamentoAbateEcotraceMETODO(db::ResultSet *ADataSet)
 {
-    const QString operacao = QStringLiteral("EnviaCorrelacionamentoAbateMETODO");
-    FIntegracao = TIntegracao::tiCorrelacionamento;
-    QString corpo;
-    try {
-        recursos().EnviaCorrelacionamentoAbate();
-        FMetodo = Metodo::Post;
-        corpo = MontaJSONObjeto(ADataSet, MapaCorrelacionamento());
-    } catch (const std::exception &e) {
-        registraProblema(operacao, true, mensagemDe(e));
-        return false;
-    }
-    if (corpo.isEmpty()) {
-        registraProblema(operacao, true);
-        return false;
-    }
-    return enviaComTentativas({TIntegracao::tiCorrelacionamento,
-                               &TFMXRecursosAPI::EnviaCorrelacionamentoAbate,
-                               corpo,
-                               true,
-                               false,
-                               {}});
+    return enviaOperacao(
+        {.integracao = TIntegracao::tiCorrelacionamento,
+         .recurso = &TFMXRecursosAPI::EnviaCorrelacionamentoAbate,
+         .nome = QStringLiteral("EnviaCorrelacionamentoAbateMETODO"),
+         .montaCorpo = [](db::ResultSet *linhas) { return MontaJSONObjeto(linhas, MapaCorrelacionamento()); },
+         .registraFalhaDoRecurso = true,
+         .sucessoComoTexto = true,
+         .levantaNaTerceiraFalha = true},
+        ADataSet);
 }
 
 bool TFMXEcoTrace::EnviaClassificaoAbateEcotraceMETODO(db::ResultSet *ADataSet)
 {
-    if (!ADataSet)
-        return false;
-    recursos().EnviaClassificacaoAbate();
-    FMetodo = Metodo::Post;
-    FIntegracao = TIntegracao::tiClassificacaoAbate;
-    bool aceito = false;
-    for (; !ADataSet->eof(); ADataSet->next()) {
-        QString corpo;
-        try {
-            corpo = MontaJSONObjeto(ADataSet, MapaClassificacaoAbate());
-        } catch (const std::exception &e) {
-            registraProblema(QStringLiteral("EnviaClassificaoAbateEcotraceMETODO"), false, mensagemDe(e));
-            continue;
-        }
-        if (enviaComTentativas({TIntegracao::tiClassificacaoAbate,
-                                &TFMXRecursosAPI::EnviaClassificacaoAbate,
-                                corpo,
-                                false,
-                                false,
-                                {}}))
-            aceito = true;
-    }
-    return aceito;
+    return enviaOperacao(
+        {.integracao = TIntegracao::tiClassificacaoAbate,
+         .recurso = &TFMXRecursosAPI::EnviaClassificacaoAbate,
+         .nome = QStringLiteral("EnviaClassificaoAbateEcotraceMETODO"),
+         .montaCorpo = [](db::ResultSet *linha) { return MontaJSONObjeto(linha, MapaClassificacaoAbate()); },
+         .corpoPorLinha = true},
+        ADataSet);
 }
 
 bool TFMXEcoTrace::SolicitaCodigoBarrasEcotraceMETODO(db::ResultSet *ADataSet)
 {
     if (!ADataSet)
         return false;
+    // Each row from the first on is a query of its own, sent by GET; an accepted
+    // answer is stored before it is logged. Anything else that fails is logged
+    // once and ends the rows.
+    const Operacao operacao{.integracao = TIntegracao::tiCodigoDeBarra,
+                            .recurso = &TFMXRecursosAPI::SolicitaCodigoBarras,
+                            .metodoGet = true};
     bool aceito = false;
-    FIntegracao = TIntegracao::tiCodigoDeBarra;
+    FIntegracao = operacao.integracao;
     try {
-        recursos().SolicitaCodigoBarras();
+        (recursos().*operacao.recurso)();
         for (ADataSet->first(); !ADataSet->eof(); ADataSet->next()) {
             const Json objeto = Json::parse(json::utf8(MontaJSONObjeto(ADataSet, MapaCodigoBarras())));
             const QString data = json::textoSimples(objeto.at("in_dt_abate"));
@@ -144,13 +184,8 @@ bool TFMXEcoTrace::SolicitaCodigoBarrasEcotraceMETODO(db::ResultSet *ADataSet)
             FBandaCodBarras = QStringLiteral(" Banda: ") + lado;
             const int colunaId = ADataSet->indexOf(QStringLiteral("ID_CARCACA_PESAGEM"));
             const db::Value idCarcaca = colunaId >= 0 ? ADataSet->field(colunaId) : db::Value();
-            const Envio envio{TIntegracao::tiCodigoDeBarra,
-                              &TFMXRecursosAPI::SolicitaCodigoBarras,
-                              query,
-                              false,
-                              true,
-                              [this, idCarcaca] { GravaCodigoBarras(FMSGRetorno, idCarcaca); }};
-            if (enviaComTentativas(envio)) {
+            if (enviaComTentativas(operacao, query,
+                                   [this, idCarcaca] { GravaCodigoBarras(FMSGRetorno, idCarcaca); })) {
                 aceito = true;
                 FisMSGCodigoBarras = true;
             }
@@ -163,74 +198,45 @@ bool TFMXEcoTrace::SolicitaCodigoBarrasEcotraceMETODO(db::ResultSet *ADataSet)
     return aceito;
 }
 
-// The rescue weight, the weight update and the cancelled weight: one body from
-// one row, three attempts, false after the third failure.
+// The rescue weight, the weight update, the cancelled weight and the slaughter
+// schedule: one body from the data set, three attempts, false after the third
+// failure.
 bool TFMXEcoTrace::AtualizaPesoResgateEcotraceMETODO(db::ResultSet *ADataSet)
 {
-    recursos().AtualizaPesoResgate();
-    FMetodo = Metodo::Post;
-    FIntegracao = TIntegracao::tiPesoResgate;
-    const QString operacao = QStringLiteral("AtualizaPesoResgateMETODO");
-    QString corpo;
-    try {
-        corpo = MontaJSONObjeto(ADataSet, MapaPesoResgate());
-    } catch (const std::exception &e) {
-        registraProblema(operacao, false, mensagemDe(e));
-        return false;
-    }
-    if (corpo.isEmpty()) {
-        registraProblema(operacao, false);
-        return false;
-    }
-    return enviaComTentativas(
-        {TIntegracao::tiPesoResgate, &TFMXRecursosAPI::AtualizaPesoResgate, corpo, false, false, {}});
+    return enviaOperacao(
+        {.integracao = TIntegracao::tiPesoResgate,
+         .recurso = &TFMXRecursosAPI::AtualizaPesoResgate,
+         .nome = QStringLiteral("AtualizaPesoResgateMETODO"),
+         .montaCorpo = [](db::ResultSet *linhas) { return MontaJSONObjeto(linhas, MapaPesoResgate()); }},
+        ADataSet);
 }
 
 bool TFMXEcoTrace::AtualizaPesoEcotraceMETODO(db::ResultSet *ADataSet)
 {
-    recursos().AtualizaPeso();
-    FMetodo = Metodo::Post;
-    FIntegracao = TIntegracao::tiAtualizaPeso;
-    const QString operacao = QStringLiteral("AtualizaPesoMETODO");
-    QString corpo;
-    try {
-        corpo = MontaJSONObjeto(ADataSet, MapaAtualizaPeso());
-    } catch (const std::exception &e) {
-        registraProblema(operacao, false, mensagemDe(e));
-        return false;
-    }
-    if (corpo.isEmpty()) {
-        registraProblema(operacao, false);
-        return false;
-    }
-    return enviaComTentativas(
-        {TIntegracao::tiAtualizaPeso, &TFMXRecursosAPI::AtualizaPeso, corpo, false, false, {}});
+    return enviaOperacao(
+        {.integracao = TIntegracao::tiAtualizaPeso,
+         .recurso = &TFMXRecursosAPI::AtualizaPeso,
+         .nome = QStringLiteral("AtualizaPesoMETODO"),
+         .montaCorpo = [](db::ResultSet *linhas) { return MontaJSONObjeto(linhas, MapaAtualizaPeso()); }},
+        ADataSet);
 }
 
 bool TFMXEcoTrace::CancelaPesoEcotraceMETODO(db::ResultSet *ADataSet)
 {
-    recursos().CancelaPeso();
-    FMetodo = Metodo::Post;
-    FIntegracao = TIntegracao::tiCancelaPeso;
-    const QString operacao = QStringLiteral("CancelaPesoEcotraceMETODO");
-    QString corpo;
-    try {
-        if (ADataSet) {
-            ADataSet->first();
-            while (ADataSet->cursor() < ADataSet->rowCount() - 1)
-                ADataSet->next();
+    // The body comes from the last row.
+    const auto montaCorpo = [](db::ResultSet *linhas) {
+        if (linhas) {
+            linhas->first();
+            while (linhas->cursor() < linhas->rowCount() - 1)
+                linhas->next();
         }
-        corpo = MontaJSONObjeto(ADataSet, MapaCancelaPeso());
-    } catch (const std::exception &e) {
-        registraProblema(operacao, false, mensagemDe(e));
-        return false;
-    }
-    if (corpo.isEmpty()) {
-        registraProblema(operacao, false);
-        return false;
-    }
-    return enviaComTentativas(
-        {TIntegracao::tiCancelaPeso, &TFMXRecursosAPI::CancelaPeso, corpo, false, false, {}});
+        return MontaJSONObjeto(linhas, MapaCancelaPeso());
+    };
+    return enviaOperacao({.integracao = TIntegracao::tiCancelaPeso,
+                          .recurso = &TFMXRecursosAPI::CancelaPeso,
+                          .nome = QStringLiteral("CancelaPesoEcotraceMETODO"),
+                          .montaCorpo = montaCorpo},
+                         ADataSet);
 }
 
 // Every character travels as itself in the body: the writer escapes only what
@@ -252,23 +258,13 @@ QString TFMXEcoTrace::MontaCorpoEscalaAbate(db::ResultSet *ADataSet, db::ResultS
 
 bool TFMXEcoTrace::EscalaAbateEcotraceMETODO(db::ResultSet *ADataSet, db::ResultSet *ANotaFiscalDS)
 {
-    recursos().EscalaAbate();
-    FMetodo = Metodo::Post;
-    FIntegracao = TIntegracao::tiEscalaAbate;
-    const QString operacao = QStringLiteral("EscalaAbateEcotraceMETODO");
-    QString corpo;
-    try {
-        corpo = MontaCorpoEscalaAbate(ADataSet, ANotaFiscalDS);
-    } catch (const std::exception &e) {
-        registraProblema(operacao, false, mensagemDe(e));
-        return false;
-    }
-    if (corpo.isEmpty()) {
-        registraProblema(operacao, false);
-        return false;
-    }
-    return enviaComTentativas(
-        {TIntegracao::tiEscalaAbate, &TFMXRecursosAPI::EscalaAbate, corpo, false, false, {}});
+    return enviaOperacao(
+        {.integracao = TIntegracao::tiEscalaAbate,
+         .recurso = &TFMXRecursosAPI::EscalaAbate,
+         .nome = QStringLiteral("EscalaAbateEcotraceMETODO"),
+         .montaCorpo =
+             [ANotaFiscalDS](db::ResultSet *linhas) { return MontaCorpoEscalaAbate(linhas, ANotaFiscalDS); }},
+        ADataSet);
 }
 
 bool TFMXEcoTrace::CancelaPesoMortoEcotraceMETODO()

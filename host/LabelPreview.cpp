@@ -5,7 +5,7 @@
 #include "db/CommonRoutines.h"
 #include "db/Error.h"
 #include "db/GlobalLibrary.h"
-#include "labels/TF_VisualizaEtiqueta.h"
+#include "labels/widgets/TF_VisualizaEtiqueta.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -9,7 +9,7 @@
 #include "dialogs/TF_Aviso.h"
 #include "labels/EtiquetaZPL.h"
 #include "labels/PreviaEtiqueta.h"
-#include "labels/TF_VisualizaEtiqueta.h"
+#include "labels/widgets/TF_VisualizaEtiqueta.h"
 #include "labels/zpl/Zpl.h"
 
 #include <QApplication>

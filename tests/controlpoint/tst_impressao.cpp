@@ -8,8 +8,8 @@
 #include "TelaDemo.h"
 #include "labels/PacotesGrf.h"
 #include "labels/PacotesGrfModel.h"
-#include "labels/TF_ImpressaoGRF7.h"
-#include "labels/TF_Impressora.h"
+#include "labels/widgets/TF_ImpressaoGRF7.h"
+#include "labels/widgets/TF_Impressora.h"
 
 #include <QComboBox>
 #include <QLabel>

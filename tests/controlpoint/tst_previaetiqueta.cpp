@@ -11,7 +11,7 @@
 #include "controlpoint/PreviaRegistro.h"
 #include "db/Query.h"
 #include "dialogs/TNumEdit.h"
-#include "labels/TF_VisualizaEtiqueta.h"
+#include "labels/widgets/TF_VisualizaEtiqueta.h"
 
 #include <QApplication>
 #include <QDateTimeEdit>

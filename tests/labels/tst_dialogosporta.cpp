@@ -4,8 +4,8 @@
 
 #include "RespostasDialogos.h"
 #include "labels/PortaImpressora.h"
-#include "labels/TF_Impressora.h"
-#include "labels/TF_PortaImpressao7.h"
+#include "labels/widgets/TF_Impressora.h"
+#include "labels/widgets/TF_PortaImpressao7.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -15,7 +15,7 @@
 #include "labels/PacotesGrf.h"
 #include "labels/PacotesGrfModel.h"
 #include "labels/PortaImpressora.h"
-#include "labels/TF_ImpressaoGRF7.h"
+#include "labels/widgets/TF_ImpressaoGRF7.h"
 
 #include <QDir>
 #include <QFile>

@@ -16,7 +16,7 @@
 #include "db/postgres/PostgresServer.h"
 #include "devices/LeitoresSerial.h"
 #include "devices/PacketFramer.h"
-#include "labels/TF_VisualizaEtiqueta.h"
+#include "labels/widgets/TF_VisualizaEtiqueta.h"
 #include "training/FakeEcoTraceService.h"
 #include "training/TrainingPanel.h"
 #include "training/TrainingSession.h"

@@ -1,15 +1,15 @@
 #include "TF_ImpressaoGRF7.h"
 
-#include "PacotesGrf.h"
-#include "PacotesGrfModel.h"
-#include "PortaImpressora.h"
-#include "PreviaEtiqueta.h"
 #include "RelatoFalha.h"
 #include "TF_PortaImpressao7.h"
 
 #include "db/CommonRoutines.h"
 #include "db/Connection.h"
 #include "db/Error.h"
+#include "labels/PacotesGrf.h"
+#include "labels/PacotesGrfModel.h"
+#include "labels/PortaImpressora.h"
+#include "labels/PreviaEtiqueta.h"
 #include "ui/base/ToolBar.h"
 
 #include <QFile>

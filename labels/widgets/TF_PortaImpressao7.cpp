@@ -1,9 +1,9 @@
 #include "TF_PortaImpressao7.h"
 
-#include "PortaImpressora.h"
 #include "RelatoFalha.h"
 
 #include "db/Error.h"
+#include "labels/PortaImpressora.h"
 #include "ui/base/ToolBar.h"
 
 #include <QComboBox>

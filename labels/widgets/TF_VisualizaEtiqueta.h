@@ -8,7 +8,7 @@
 // Created per use by the code that opens it, with the preview it shows.
 // User-interface thread only.
 
-#include "PreviaEtiqueta.h"
+#include "labels/PreviaEtiqueta.h"
 
 #include "ui/base/TCF_Single_Form7.h"
 
