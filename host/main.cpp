@@ -13,6 +13,7 @@
 #include "db/Error.h"
 #include "db/Schema.h"
 #include "db/SchemaUpgrade.h"
+#include "db/ServerName.h"
 #include "db/demo/DemoPlant.h"
 #include "db/postgres/PostgresCopy.h"
 #include "db/postgres/PostgresServer.h"
@@ -326,7 +327,7 @@ int main(int argc, char **argv)
     }
 
     // What the messages show of the database: a server text without its password.
-    const bool servidor = db::postgres::isServerText(database);
+    const bool servidor = db::serverNameKind(database) == db::ServerNameKind::Server;
     const QString nomeBanco = servidor ? db::postgres::parseServerText(database).display() : database;
     try {
         if (parser.isSet(createDbOpt) || parser.isSet(checkDbOpt) || parser.isSet(createDemoOpt) ||
