@@ -2,7 +2,7 @@
 
 #include "../Connection.h"
 #include "../Error.h"
-#include "../sqlite/SqliteStoredUnits.h"
+#include "../StoredUnitCatalogue.h"
 #include "PostgresSchema.h"
 #include "PostgresServer.h"
 
@@ -115,9 +115,9 @@ qint64 integralOf(const QVariant &raw)
 
 PostgresDialect::PostgresDialect()
 {
-    // The same stored units as the embedded database runs; on the server each
-    // is a function of its schema.
-    for (const sqlite::StoredUnit &u : sqlite::storedUnits())
+    // The catalogue's stored units; on the server each is a function of its
+    // schema.
+    for (const StoredUnitEntry &u : storedUnitCatalogue())
         m_units.insert(QString::fromLatin1(u.qualifiedName));
 }
 

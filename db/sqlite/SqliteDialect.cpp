@@ -4,9 +4,9 @@
 #include "../Error.h"
 #include "../Platform.h"
 #include "../Schema.h"
+#include "../StoredUnitCatalogue.h"
 #include "SqliteFiles.h"
 #include "SqliteFunctions.h"
-#include "SqliteStoredUnits.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,7 +80,7 @@ sqlite3_stmt *statementOf(QSqlQuery &q)
 
 SqliteDialect::SqliteDialect()
 {
-    for (const sqlite::StoredUnit &u : sqlite::storedUnits())
+    for (const StoredUnitEntry &u : storedUnitCatalogue())
         m_units.insert(QString::fromLatin1(u.qualifiedName));
     // The scratch value lists are private to each connection.
     m_tables.insert(QStringLiteral("ZAMPO.CLAUSULA_IN"), QStringLiteral("temp.CLAUSULA_IN"));
