@@ -2,7 +2,7 @@
 
 #include "Valores.h"
 
-#include "db/Error.h"
+#include "base/Error.h"
 
 namespace controlpoint {
 

@@ -1,6 +1,6 @@
 #include "TF_PontoControleRastreabilidade1.h"
 
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/GlobalLibrary.h"
 
 #include <QCloseEvent>

@@ -13,8 +13,8 @@
 #include "TF_PontoControleRastreabilidade1.h"
 #include "Valores.h"
 
+#include "base/Error.h"
 #include "db/CommonRoutines.h"
-#include "db/Error.h"
 #include "db/SequenciaAbate.h"
 #include "labels/EtiquetaZPL.h"
 

@@ -4,7 +4,7 @@
 #include "CorrelacaoQueries.h"
 #include "TF_PontoControleRastreabilidade1.h"
 
-#include "db/Error.h"
+#include "base/Error.h"
 #include "ecotrace/EcoTrace.h"
 
 namespace controlpoint {

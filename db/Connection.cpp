@@ -1,8 +1,8 @@
 #include "Connection.h"
 
-#include "Error.h"
-#include "Platform.h"
 #include "ServerName.h"
+#include "base/Error.h"
+#include "base/Platform.h"
 #include "postgres/PostgresDialect.h"
 #include "sqlite/SqliteDialect.h"
 

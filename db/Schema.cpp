@@ -1,8 +1,8 @@
 #include "Schema.h"
 
-#include "Error.h"
 #include "SchemaObjects.h"
 #include "ServerName.h"
+#include "base/Error.h"
 #include "postgres/PostgresSchema.h"
 #include "sqlite/SqliteFiles.h"
 #include "sqlite/SqliteHandle.h"

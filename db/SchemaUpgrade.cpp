@@ -1,9 +1,9 @@
 #include "SchemaUpgrade.h"
 
-#include "Error.h"
 #include "Schema.h"
 #include "SchemaObjects.h"
 #include "ServerName.h"
+#include "base/Error.h"
 #include "postgres/PostgresSchema.h"
 #include "postgres/PostgresUpgrade.h"
 #include "sqlite/SqliteUpgrade.h"

@@ -1,6 +1,6 @@
 #include "SequenciaAbate.h"
 
-#include "Error.h"
+#include "base/Error.h"
 
 namespace db {
 

@@ -1,6 +1,6 @@
 #include "NamedDatabase.h"
 
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/GlobalLibrary.h"
 #include "db/ServerName.h"
 #include "db/Settings.h"

@@ -5,7 +5,7 @@
 #include "JsonTexto.h"
 #include "MapasEcoTrace.h"
 #include "TFMXEcoTrace.h"
-#include "db/Error.h"
+#include "base/Error.h"
 
 #include <functional>
 

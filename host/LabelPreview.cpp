@@ -1,9 +1,9 @@
 #include "LabelPreview.h"
 
+#include "base/Error.h"
 #include "controlpoint/ParametrosQueries.h"
 #include "controlpoint/PreviaRegistro.h"
 #include "db/CommonRoutines.h"
-#include "db/Error.h"
 #include "db/GlobalLibrary.h"
 #include "labels/TF_VisualizaEtiqueta.h"
 

@@ -1,6 +1,6 @@
 #include "SessionOptions.h"
 
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/ServerName.h"
 #include "db/postgres/PostgresServer.h"
 

@@ -10,7 +10,7 @@
 #include "OptionChecks.h"
 #include "ScriptRunner.h"
 #include "SessionOptions.h"
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/Schema.h"
 #include "db/SchemaUpgrade.h"
 #include "db/ServerName.h"
@@ -262,7 +262,7 @@ int main(int argc, char **argv)
     }
     if (const int code = sessionOptions.prepare(parser, parser.value(dbOpt), scripted, say); code != 0)
         return code;
-    // The workstation name and the clock are read by the plug-in (db/Platform.h),
+    // The workstation name and the clock are read by the plug-in (base/Platform.h),
     // so they are set before it loads.
     if (parser.isSet(stationOpt)) {
         qputenv("ZAMPO_COMPUTER_NAME", parser.value(stationOpt).toLocal8Bit());

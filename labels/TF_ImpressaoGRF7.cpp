@@ -7,9 +7,9 @@
 #include "RelatoFalha.h"
 #include "TF_PortaImpressao7.h"
 
+#include "base/Error.h"
 #include "db/CommonRoutines.h"
 #include "db/Connection.h"
-#include "db/Error.h"
 #include "ui/base/ToolBar.h"
 
 #include <QFile>

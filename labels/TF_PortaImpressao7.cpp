@@ -3,7 +3,7 @@
 #include "PortaImpressora.h"
 #include "RelatoFalha.h"
 
-#include "db/Error.h"
+#include "base/Error.h"
 #include "ui/base/ToolBar.h"
 
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "SessionTools.h"
 
+#include "base/Error.h"
 #include "blackbox/Recorder.h"
 #include "controlpoint/TF_PontoControleRastreabilidade1.h"
 #include "db/CommonRoutines.h"
 #include "db/Connection.h"
-#include "db/Error.h"
 #include "db/ServerName.h"
 #include "db/postgres/PostgresServer.h"
 

@@ -1,9 +1,9 @@
 #include "LotCards.h"
 
+#include "base/Error.h"
 #include "controlpoint/ParametrosQueries.h"
 #include "controlpoint/Registros.h"
 #include "controlpoint/Valores.h"
-#include "db/Error.h"
 #include "db/Query.h"
 
 #include <QStringList>

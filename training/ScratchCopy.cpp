@@ -1,6 +1,6 @@
 #include "ScratchCopy.h"
 
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/ServerName.h"
 #include "db/postgres/ServerToFolder.h"
 #include "db/sqlite/SqliteFiles.h"

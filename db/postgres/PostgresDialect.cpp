@@ -1,10 +1,10 @@
 #include "PostgresDialect.h"
 
 #include "../Connection.h"
-#include "../Error.h"
 #include "../StoredUnitCatalogue.h"
 #include "PostgresSchema.h"
 #include "PostgresServer.h"
+#include "base/Error.h"
 
 #include <QRegularExpression>
 #include <QSqlError>

@@ -1,12 +1,12 @@
 #include "SqliteDialect.h"
 
 #include "../Connection.h"
-#include "../Error.h"
-#include "../Platform.h"
 #include "../Schema.h"
 #include "../StoredUnitCatalogue.h"
 #include "SqliteFiles.h"
 #include "SqliteFunctions.h"
+#include "base/Error.h"
+#include "base/Platform.h"
 
 #include <QDir>
 #include <QFile>

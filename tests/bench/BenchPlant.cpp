@@ -1,6 +1,6 @@
 #include "BenchPlant.h"
 
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/Schema.h"
 #include "db/ServerName.h"
 #include "db/postgres/PostgresCopy.h"

@@ -4,7 +4,7 @@
 // is seen through a short lock time-out, which turns the wait into a refusal.
 
 #include "TestDatabase.h"
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/Query.h"
 #include "db/SequenciaAbate.h"
 
