@@ -1,6 +1,7 @@
 #include "PostgresDialect.h"
 
 #include "../Connection.h"
+#include "../DriverValue.h"
 #include "../StoredUnitCatalogue.h"
 #include "PostgresSchema.h"
 #include "PostgresServer.h"
@@ -55,13 +56,6 @@ void run(Connection &c, QSqlDatabase db, const QString &statement, const QVarian
     }
     if (!ok)
         raiseDatabaseError(c, q.lastError());
-}
-
-Value wholeNumber(qint64 v)
-{
-    if (v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max())
-        return Value(static_cast<int>(v));
-    return Value(v);
 }
 
 // A number the driver gave as text (numeric without a declared scale): whole
@@ -480,53 +474,10 @@ std::vector<ColumnType> PostgresDialect::columnTypes(QSqlQuery &query) const
 
 Value PostgresDialect::fromDriver(const QVariant &raw, const ColumnType &type) const
 {
-    if (!raw.isValid() || raw.isNull())
-        return {};
-    switch (type.family) {
-    case ColumnType::Family::Number: {
-        // The same kinds as the embedded database: whole numbers of up to 8
-        // declared digits as 32-bit integers, wider ones as 64-bit, a declared
-        // fraction as a double; undeclared ones by what they hold.
-        if (raw.typeId() == QMetaType::Bool)
-            return Value(raw.toBool() ? 1 : 0);
-        if (type.scale > 0)
-            return Value(raw.toDouble());
-        if (type.scale == 0 && type.precision >= 1 && type.precision <= 8)
-            return Value(static_cast<int>(integralOf(raw)));
-        if (type.scale == 0 && type.precision > 8)
-            return Value(integralOf(raw));
-        if (type.scale == 0 || isIntegral(raw))
-            return wholeNumber(integralOf(raw));
-        if (raw.typeId() == QMetaType::Double)
-            return Value(raw.toDouble());
-        return numberFromText(raw.toString());
-    }
-    case ColumnType::Family::DateTime:
-        if (raw.typeId() == QMetaType::QDateTime)
-            return Value(raw.toDateTime());
-        if (raw.typeId() == QMetaType::QDate)
-            return Value(raw.toDate());
-        try {
-            return Value(Value(raw.toString()).toDateTime());
-        } catch (const Error &) {
-            return Value(raw.toString());
-        }
-    case ColumnType::Family::Text:
-        return Value(raw.toString());
-    case ColumnType::Family::Binary:
-        return Value(QString::fromUtf8(raw.toByteArray()));
-    case ColumnType::Family::Unknown:
-        break;
-    }
-    if (isIntegral(raw))
-        return wholeNumber(integralOf(raw));
-    if (raw.typeId() == QMetaType::Double)
-        return Value(raw.toDouble());
-    if (raw.typeId() == QMetaType::QDateTime)
-        return Value(raw.toDateTime());
-    if (raw.typeId() == QMetaType::QByteArray)
-        return Value(QString::fromUtf8(raw.toByteArray()));
-    return Value(raw.toString());
+    // The server's driver hands numeric over as text, and a declared whole
+    // number reads as one whatever form it arrives in.
+    static constexpr DriverNumbers numbers{isIntegral, integralOf, numberFromText, true};
+    return valueFromDriver(raw, type, numbers);
 }
 
 } // namespace db

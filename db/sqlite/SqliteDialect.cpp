@@ -1,6 +1,7 @@
 #include "SqliteDialect.h"
 
 #include "../Connection.h"
+#include "../DriverValue.h"
 #include "../Schema.h"
 #include "../StoredUnitCatalogue.h"
 #include "SqliteFiles.h"
@@ -18,7 +19,6 @@
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <algorithm>
-#include <limits>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -355,60 +355,32 @@ std::vector<ColumnType> SqliteDialect::columnTypes(QSqlQuery &query) const
 
 namespace {
 
-Value wholeNumber(qint64 v)
+// The embedded database's driver hands whole numbers over as integers, and a
+// value stored as text as that text.
+bool isWhole(const QVariant &raw)
 {
-    if (v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max())
-        return Value(static_cast<int>(v));
-    return Value(v);
+    return raw.typeId() == QMetaType::LongLong || raw.typeId() == QMetaType::Int;
+}
+
+qint64 wholeOf(const QVariant &raw)
+{
+    return raw.toLongLong();
+}
+
+// A number stored as text: a double when it reads as one, else the text.
+Value numberFromText(const QString &text)
+{
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    return ok ? Value(d) : Value(text);
 }
 
 } // namespace
 
 Value SqliteDialect::fromDriver(const QVariant &raw, const ColumnType &type) const
 {
-    if (!raw.isValid() || raw.isNull())
-        return {};
-    const bool integral = raw.typeId() == QMetaType::LongLong || raw.typeId() == QMetaType::Int;
-    switch (type.family) {
-    case ColumnType::Family::Number: {
-        // Whole numbers of up to 8 digits read as 32-bit integers, wider ones as
-        // 64-bit; a declared fraction reads as a double.
-        if (type.scale > 0)
-            return Value(raw.toDouble());
-        if (type.scale == 0 && type.precision >= 1 && type.precision <= 8)
-            return Value(static_cast<int>(raw.toLongLong()));
-        if (type.scale == 0 && type.precision > 8)
-            return Value(static_cast<qint64>(raw.toLongLong()));
-        if (integral)
-            return wholeNumber(raw.toLongLong());
-        if (raw.typeId() == QMetaType::Double)
-            return Value(raw.toDouble());
-        bool ok = false;
-        const double d = raw.toString().toDouble(&ok);
-        return ok ? Value(d) : Value(raw.toString());
-    }
-    case ColumnType::Family::DateTime: {
-        const Value text(raw.toString());
-        try {
-            return Value(text.toDateTime());
-        } catch (const Error &) {
-            return text;
-        }
-    }
-    case ColumnType::Family::Text:
-        return Value(raw.toString());
-    case ColumnType::Family::Binary:
-        return Value(QString::fromUtf8(raw.toByteArray()));
-    case ColumnType::Family::Unknown:
-        break;
-    }
-    if (integral)
-        return wholeNumber(raw.toLongLong());
-    if (raw.typeId() == QMetaType::Double)
-        return Value(raw.toDouble());
-    if (raw.typeId() == QMetaType::QByteArray)
-        return Value(QString::fromUtf8(raw.toByteArray()));
-    return Value(raw.toString());
+    static constexpr DriverNumbers numbers{isWhole, wholeOf, numberFromText, false};
+    return valueFromDriver(raw, type, numbers);
 }
 
 } // namespace db
