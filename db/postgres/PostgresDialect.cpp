@@ -2,6 +2,7 @@
 
 #include "../Connection.h"
 #include "../DriverValue.h"
+#include "../SessionStatement.h"
 #include "../StoredUnitCatalogue.h"
 #include "PostgresSchema.h"
 #include "PostgresServer.h"
@@ -40,23 +41,6 @@ enum Oid
     TimestampTzOid = 1184,
     NumericOid = 1700
 };
-
-void run(Connection &c, QSqlDatabase db, const QString &statement, const QVariantList &values = {})
-{
-    QSqlQuery q(db);
-    c.notifyStatement(statement);
-    bool ok;
-    if (values.isEmpty()) {
-        ok = q.exec(statement);
-    } else {
-        ok = q.prepare(statement);
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        ok = ok && q.exec();
-    }
-    if (!ok)
-        raiseDatabaseError(c, q.lastError());
-}
 
 // A number the driver gave as text (numeric without a declared scale): whole
 // numbers as integers, anything else as a double.
@@ -124,15 +108,16 @@ void PostgresDialect::openSession(Connection &c)
 
     // The suite's Oracle-style functions live in zampo and win over the
     // server's own functions of the same signature.
-    run(c, db, QStringLiteral("SET search_path TO zampo, pg_catalog, public"));
+    runSessionStatement(c, db, QStringLiteral("SET search_path TO zampo, pg_catalog, public"));
     postgres::checkSessionDatabase(db, address.display());
     // The scratch value lists, private to the session. The session may change
     // role later: the table is open to whichever role the session takes.
-    run(c, db,
+    runSessionStatement(
+        c, db,
         QStringLiteral("CREATE TEMP TABLE clausula_in (chave numeric(8) NOT NULL, numero numeric, "
                        "data timestamp(0), caracter varchar(4000))"));
-    run(c, db, QStringLiteral("CREATE INDEX ix_clausula_in ON pg_temp.clausula_in (chave)"));
-    run(c, db, QStringLiteral("GRANT ALL ON pg_temp.clausula_in TO PUBLIC"));
+    runSessionStatement(c, db, QStringLiteral("CREATE INDEX ix_clausula_in ON pg_temp.clausula_in (chave)"));
+    runSessionStatement(c, db, QStringLiteral("GRANT ALL ON pg_temp.clausula_in TO PUBLIC"));
     serverClockChanged(c);
     lockWaitChanged(c);
 }
@@ -140,7 +125,8 @@ void PostgresDialect::openSession(Connection &c)
 void PostgresDialect::lockWaitChanged(Connection &c)
 {
     // SET takes no parameter; the value is a number the code made.
-    run(c, c.database(), QStringLiteral("SET lock_timeout = %1").arg(qMax<qint64>(1, c.lockWait().count())));
+    runSessionStatement(c, c.database(),
+                        QStringLiteral("SET lock_timeout = %1").arg(qMax<qint64>(1, c.lockWait().count())));
 }
 
 Dialect::Failure PostgresDialect::failureOf(const QSqlError &error) const
@@ -169,7 +155,7 @@ void PostgresDialect::serverClockChanged(Connection &c)
     const QString now = c.fixedServerNow() && c.fixedServerNow()->isValid()
                             ? c.fixedServerNow()->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                             : QString();
-    run(c, c.database(), QStringLiteral("SELECT set_config('zampo.agora', ?, false)"), {now});
+    runSessionStatement(c, c.database(), QStringLiteral("SELECT set_config('zampo.agora', ?, false)"), {now});
 }
 
 void PostgresDialect::setRole(Connection &c, const QString &role, const QString &)
@@ -178,7 +164,7 @@ void PostgresDialect::setRole(Connection &c, const QString &role, const QString 
     static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!plainName.match(role).hasMatch())
         throw Error(QStringLiteral("Nome de papel inválido: %1").arg(role));
-    run(c, c.database(), QStringLiteral("SET ROLE ") + role.toLower());
+    runSessionStatement(c, c.database(), QStringLiteral("SET ROLE ") + role.toLower());
 }
 
 QString PostgresDialect::sessionUser(Connection &c) const
@@ -199,8 +185,8 @@ void PostgresDialect::lockUntilCommit(Connection &c, const QString &key) const
         hash ^= static_cast<unsigned char>(byte);
         hash *= 1099511628211ULL;
     }
-    run(c, c.database(), QStringLiteral("SELECT pg_advisory_xact_lock(?)"),
-        {QVariant::fromValue(static_cast<qint64>(hash))});
+    runSessionStatement(c, c.database(), QStringLiteral("SELECT pg_advisory_xact_lock(?)"),
+                        {QVariant::fromValue(static_cast<qint64>(hash))});
 }
 
 QString PostgresDialect::functionName(const QString &upperQualified)

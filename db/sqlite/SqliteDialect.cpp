@@ -3,6 +3,7 @@
 #include "../Connection.h"
 #include "../DriverValue.h"
 #include "../Schema.h"
+#include "../SessionStatement.h"
 #include "../StoredUnitCatalogue.h"
 #include "SqliteFiles.h"
 #include "SqliteFunctions.h"
@@ -29,21 +30,6 @@
 namespace db {
 
 namespace {
-
-void run(Connection &c, QSqlDatabase &db, const QString &statement, const QVariantList &values = {})
-{
-    QSqlQuery q(db);
-    c.notifyStatement(statement);
-    bool ok = values.isEmpty() ? q.exec(statement) : false;
-    if (!values.isEmpty()) {
-        ok = q.prepare(statement);
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        ok = ok && q.exec();
-    }
-    if (!ok)
-        raiseDatabaseError(c, q.lastError());
-}
 
 sqlite3 *handleOf(const QSqlDatabase &db)
 {
@@ -189,24 +175,26 @@ void SqliteDialect::openSession(Connection &c)
         &m_lockWait);
 
     checkCatalogue(db, folder);
-    run(c, db, QStringLiteral("PRAGMA journal_mode = DELETE"));
+    runSessionStatement(c, db, QStringLiteral("PRAGMA journal_mode = DELETE"));
     for (const QString &schemaName : sqlite::schemaNames()) {
         const QString file = sqlite::schemaFile(folder, schemaName);
         try {
-            run(c, db, QStringLiteral("ATTACH DATABASE ? AS \"%1\"").arg(schemaName), {file});
+            runSessionStatement(c, db, QStringLiteral("ATTACH DATABASE ? AS \"%1\"").arg(schemaName), {file});
         } catch (const DatabaseError &e) {
             throw DatabaseError(sqlite::fileFailure(file, sqlite3_extended_errcode(handle), e.message()));
         }
-        run(c, db, QStringLiteral("PRAGMA \"%1\".journal_mode = DELETE").arg(schemaName));
+        runSessionStatement(c, db, QStringLiteral("PRAGMA \"%1\".journal_mode = DELETE").arg(schemaName));
     }
     sqlite::checkAttachedSchemas(handle, folder);
-    run(c, db,
+    runSessionStatement(
+        c, db,
         QStringLiteral("CREATE TEMP TABLE CLAUSULA_IN (CHAVE NUMBER(8) NOT NULL, NUMERO NUMBER, DATA DATE, "
                        "CARACTER VARCHAR2(4000))"));
-    run(c, db, QStringLiteral("CREATE INDEX temp.IX_CLAUSULA_IN ON CLAUSULA_IN (CHAVE)"));
-    run(c, db, QStringLiteral("CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY, ZAMPO_NOW() AS SYSDATE"));
+    runSessionStatement(c, db, QStringLiteral("CREATE INDEX temp.IX_CLAUSULA_IN ON CLAUSULA_IN (CHAVE)"));
+    runSessionStatement(
+        c, db, QStringLiteral("CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY, ZAMPO_NOW() AS SYSDATE"));
     for (const QString &statement : schema::sessionViewStatements())
-        run(c, db, statement);
+        runSessionStatement(c, db, statement);
 }
 
 void SqliteDialect::lockWaitChanged(Connection &c)
