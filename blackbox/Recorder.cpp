@@ -1,6 +1,6 @@
 #include "Recorder.h"
 
-#include "db/Platform.h"
+#include "base/Platform.h"
 #include "devices/LeitoresSerial.h"
 #include "host/DialogAnswering.h"
 #include "host/ScriptWriter.h"

@@ -3,7 +3,7 @@
 #include "EtiquetaQueries.h"
 #include "core/Valores.h"
 
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/Query.h"
 #include "labels/EtiquetaZPL.h"
 

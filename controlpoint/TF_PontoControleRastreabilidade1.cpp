@@ -1,7 +1,7 @@
 #include "TF_PontoControleRastreabilidade1.h"
 #include "core/Lote.h"
 
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/GlobalLibrary.h"
 
 #include <QCloseEvent>

@@ -6,7 +6,7 @@
 #include "TF_PontoControleRastreabilidade1.h"
 #include "core/Confirmacao.h"
 
-#include "db/Error.h"
+#include "base/Error.h"
 #include "labels/EtiquetaZPL.h"
 
 #include <QLabel>

@@ -6,8 +6,8 @@
 #include "TF_PontoControleRastreabilidade1.h"
 #include "core/Valores.h"
 
+#include "base/Error.h"
 #include "db/CommonRoutines.h"
-#include "db/Error.h"
 #include "dialogs/TF_Aviso.h"
 #include "dialogs/TNumEdit.h"
 #include "labels/Labels.h"

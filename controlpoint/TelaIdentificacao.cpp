@@ -5,6 +5,7 @@
 #include "TF_PontoControleRastreabilidade1.h"
 #include "core/Identificacao.h"
 
+#include "base/Error.h"
 #include "db/CommonRoutines.h"
 #include "db/ReadGroup.h"
 #include "dialogs/TF_Aviso.h"

@@ -4,9 +4,9 @@
 
 #include "TF_PontoControleRastreabilidade1.h"
 
+#include "base/Error.h"
 #include "db/CommonRoutines.h"
 #include "db/Connection.h"
-#include "db/Error.h"
 #include "labels/PacotesGrf.h"
 #include "labels/widgets/TF_ImpressaoGRF7.h"
 #include "labels/widgets/TF_Impressora.h"

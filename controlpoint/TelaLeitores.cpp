@@ -5,7 +5,7 @@
 #include "TF_PontoControleRastreabilidade1.h"
 #include "core/Valores.h"
 
-#include "db/Error.h"
+#include "base/Error.h"
 #include "devices/CapturaLeitorUSB.h"
 #include "devices/LeitoresSerial.h"
 #include "devices/widgets/DialogoSetupPorta.h"

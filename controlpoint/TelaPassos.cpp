@@ -7,7 +7,7 @@
 #include "TF_PontoControleRastreabilidade1.h"
 #include "core/Valores.h"
 
-#include "db/Error.h"
+#include "base/Error.h"
 #include "dialogs/TF_Aviso.h"
 
 #include <QComboBox>

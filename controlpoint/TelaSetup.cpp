@@ -8,8 +8,8 @@
 #include "devices/LeitoresSerial.h"
 #include "devices/RotinasBalanca.h"
 
+#include "base/Error.h"
 #include "db/CommonRoutines.h"
-#include "db/Error.h"
 #include "ui/base/ToolBar.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "CommonRoutines.h"
 
-#include "Error.h"
-#include "Platform.h"
 #include "Query.h"
+#include "base/Error.h"
+#include "base/Platform.h"
 
 #include <QRegularExpression>
 

@@ -1,9 +1,9 @@
 #include "Connection.h"
 
-#include "Error.h"
-#include "Platform.h"
+#include "ServerName.h"
+#include "base/Error.h"
+#include "base/Platform.h"
 #include "postgres/PostgresDialect.h"
-#include "postgres/PostgresServer.h"
 #include "sqlite/SqliteDialect.h"
 
 #include <QAtomicInt>
@@ -54,7 +54,7 @@ void Connection::open()
 {
     if (isOpen())
         return;
-    if (postgres::isServerText(m_database))
+    if (serverNameKind(m_database) == ServerNameKind::Server)
         m_dialect = std::make_unique<PostgresDialect>();
     else
         m_dialect = std::make_unique<SqliteDialect>();

@@ -1,9 +1,9 @@
 #include "GlobalLibrary.h"
 
-#include "Error.h"
-#include "Platform.h"
 #include "Query.h"
 #include "Settings.h"
+#include "base/Error.h"
+#include "base/Platform.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "Query.h"
 
-#include "Error.h"
 #include "SqlText.h"
+#include "base/Error.h"
 
 #include <QHash>
 #include <QSqlError>

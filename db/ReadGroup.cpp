@@ -1,6 +1,6 @@
 #include "ReadGroup.h"
 
-#include "Error.h"
+#include "base/Error.h"
 
 #include <QCoreApplication>
 #include <QEvent>

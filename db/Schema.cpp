@@ -1,9 +1,9 @@
 #include "Schema.h"
 
-#include "Error.h"
 #include "SchemaObjects.h"
+#include "ServerName.h"
+#include "base/Error.h"
 #include "postgres/PostgresSchema.h"
-#include "postgres/PostgresServer.h"
 #include "sqlite/SqliteFiles.h"
 #include "sqlite/SqliteHandle.h"
 
@@ -362,14 +362,14 @@ QString schemaScript(const QString &schema)
 
 bool databaseExists(const QString &folder)
 {
-    if (postgres::isServerText(folder))
+    if (serverNameKind(folder) == ServerNameKind::Server)
         return postgres::databaseExists(folder);
     return QFileInfo(sqlite::mainFile(folder)).isFile();
 }
 
 void createDatabase(const QString &folder, const Layout &layout)
 {
-    if (postgres::isServerText(folder))
+    if (serverNameKind(folder) == ServerNameKind::Server)
         return postgres::createDatabase(folder, layout);
     const QString absolute = QDir(folder).absolutePath(); // also drops a trailing separator
     const QFileInfo target(absolute);
@@ -405,7 +405,7 @@ void createDatabase(const QString &folder, const Layout &layout)
 
 QStringList checkDatabase(const QString &folder)
 {
-    if (postgres::isServerText(folder))
+    if (serverNameKind(folder) == ServerNameKind::Server)
         return postgres::checkDatabase(folder);
     QStringList problems;
     if (!QFileInfo(folder).isDir())

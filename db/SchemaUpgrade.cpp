@@ -1,10 +1,10 @@
 #include "SchemaUpgrade.h"
 
-#include "Error.h"
 #include "Schema.h"
 #include "SchemaObjects.h"
+#include "ServerName.h"
+#include "base/Error.h"
 #include "postgres/PostgresSchema.h"
-#include "postgres/PostgresServer.h"
 #include "postgres/PostgresUpgrade.h"
 #include "sqlite/SqliteUpgrade.h"
 
@@ -111,7 +111,7 @@ void detail::runSteps(const std::vector<UpgradeStep> &steps, const UpgradeReport
 void upgradeDatabase(const QString &database, const UpgradeOptions &options, const UpgradeReport &report)
 {
     const UpgradeReport say = report ? report : [](const QString &) {};
-    if (postgres::isServerText(database))
+    if (serverNameKind(database) == ServerNameKind::Server)
         postgres::upgradeDatabase(database, options, say);
     else
         sqlite::upgradeDatabase(database, options, say);

@@ -1,7 +1,7 @@
 #include "SqlText.h"
 
 #include "Dialect.h"
-#include "Error.h"
+#include "base/Error.h"
 
 #include <QRegularExpression>
 

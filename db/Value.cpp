@@ -1,6 +1,6 @@
 #include "Value.h"
 
-#include "Error.h"
+#include "base/Error.h"
 
 #include <QDateTime>
 #include <QLocale>

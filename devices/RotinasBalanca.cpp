@@ -1,6 +1,6 @@
 #include "RotinasBalanca.h"
 
-#include "db/Platform.h"
+#include "base/Platform.h"
 #include "db/Query.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "SerialPort.h"
 
 #include "IniFile.h"
-#include "db/Error.h"
+#include "base/Error.h"
 
 namespace devices {
 

@@ -1,6 +1,6 @@
 #include "SerialPortSettings.h"
 
-#include "db/Platform.h"
+#include "base/Platform.h"
 
 #include <array>
 #include <utility>

@@ -1,7 +1,7 @@
 #include "SearchForm.h"
 
+#include "base/Error.h"
 #include "db/Dialect.h"
-#include "db/Error.h"
 #include "db/GlobalLibrary.h"
 
 #include <QAction>

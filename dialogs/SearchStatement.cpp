@@ -1,6 +1,6 @@
 #include "SearchStatement.h"
 
-#include "db/Error.h"
+#include "base/Error.h"
 
 #include <QRegularExpression>
 

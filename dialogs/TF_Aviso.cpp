@@ -1,6 +1,6 @@
 #include "TF_Aviso.h"
 
-#include "db/Platform.h"
+#include "base/Platform.h"
 
 #include <QApplication>
 #include <QAudioDevice>

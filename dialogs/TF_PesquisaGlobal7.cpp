@@ -1,6 +1,6 @@
 #include "TF_PesquisaGlobal7.h"
 
-#include "db/Error.h"
+#include "base/Error.h"
 
 #include <QComboBox>
 #include <QHeaderView>

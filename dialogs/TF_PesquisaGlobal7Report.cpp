@@ -1,6 +1,6 @@
 #include "TF_PesquisaGlobal7Report.h"
 
-#include "db/Error.h"
+#include "base/Error.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -18,7 +18,7 @@
 //
 // The library behind it stays in the .cpp: nothing of it leaks into callers.
 
-#include "db/Error.h"
+#include "base/Error.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,10 +1,9 @@
 #include "NamedDatabase.h"
 
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/GlobalLibrary.h"
+#include "db/ServerName.h"
 #include "db/Settings.h"
-#include "db/postgres/PostgresServer.h"
-#include "db/sqlite/SqliteFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,11 +23,6 @@ QString settingFor(const QString &name)
     QString key = name;
     key.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
     return settings::value(variable.constData(), QStringLiteral("databases/") + key).trimmed();
-}
-
-bool isDatabaseFolder(const QString &folder)
-{
-    return QFileInfo(folder).isDir() && QFileInfo(db::sqlite::mainFile(folder)).isFile();
 }
 
 bool sameDatabase(const QString &name, const QString &serverName)
@@ -58,7 +52,7 @@ NamedDatabase resolveNamedDatabase(const QString &name)
             return NamedDatabase{main.databaseText(), main.userName(), main.password(), main.params()};
     }
 
-    if (isDatabaseFolder(trimmed) || db::postgres::isServerText(trimmed))
+    if (db::namesDatabase(trimmed))
         return NamedDatabase{trimmed, {}, {}, {}};
 
     throw db::Error(QStringLiteral("Banco de dados \"%1\" não configurado.").arg(trimmed));

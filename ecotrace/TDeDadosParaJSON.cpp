@@ -1,7 +1,7 @@
 #include "TDeDadosParaJSON.h"
 
 #include "JsonTexto.h"
-#include "db/Error.h"
+#include "base/Error.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "TFMXAutenticacao.h"
 
 #include "NamedDatabase.h"
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/Query.h"
 
 namespace ecotrace {

@@ -6,8 +6,8 @@
 #include "JsonTexto.h"
 #include "NamedDatabase.h"
 #include "TFMXAutenticacao.h"
-#include "db/Error.h"
-#include "db/Platform.h"
+#include "base/Error.h"
+#include "base/Platform.h"
 
 namespace ecotrace {
 

@@ -6,7 +6,7 @@
 #include "JsonTexto.h"
 #include "MapasEcoTrace.h"
 #include "TFMXEcoTrace.h"
-#include "db/Error.h"
+#include "base/Error.h"
 
 namespace ecotrace {
 

@@ -1,7 +1,7 @@
 #include "TFMXRecursosAPI.h"
 
 #include "NamedDatabase.h"
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/Query.h"
 
 namespace ecotrace {

@@ -3,7 +3,6 @@
 #include "controlpoint/core/ParametrosQueries.h"
 #include "controlpoint/PreviaRegistro.h"
 #include "db/CommonRoutines.h"
-#include "db/Error.h"
 #include "db/GlobalLibrary.h"
 #include "labels/widgets/TF_VisualizaEtiqueta.h"
 

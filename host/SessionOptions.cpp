@@ -1,6 +1,7 @@
 #include "SessionOptions.h"
 
-#include "db/Error.h"
+#include "base/Error.h"
+#include "db/ServerName.h"
 #include "db/postgres/PostgresServer.h"
 
 #include <QFile>
@@ -17,7 +18,7 @@ bool sameDatabase(const QString &recorded, const QString &database)
     if (recorded.trimmed().isEmpty() || database.trimmed().isEmpty())
         return false;
     QString shown = database;
-    if (db::postgres::isServerText(database)) {
+    if (db::serverNameKind(database) == db::ServerNameKind::Server) {
         try {
             shown = db::postgres::parseServerText(database).display();
         } catch (const db::Error &) {

@@ -2,8 +2,8 @@
 
 #include "PortaImpressora.h"
 
+#include "base/Error.h"
 #include "db/CommonRoutines.h"
-#include "db/Error.h"
 
 namespace labels {
 

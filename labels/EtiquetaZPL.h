@@ -15,8 +15,8 @@
 
 #include "TParametrosEtiqueta.h"
 
+#include "base/Error.h"
 #include "db/Connection.h"
-#include "db/Error.h"
 #include "db/Query.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "ImpressoraPadrao.h"
 
-#include "db/Error.h"
+#include "base/Error.h"
 
 #include <cups/cups.h>
 

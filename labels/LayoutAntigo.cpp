@@ -4,7 +4,7 @@
 #include "PortaImpressora.h"
 
 #include "db/CommonRoutines.h"
-#include "db/Error.h"
+#include "base/Error.h"
 
 #include <QLocale>
 

@@ -2,8 +2,8 @@
 
 #include "PortaImpressora.h"
 
+#include "base/Error.h"
 #include "db/Dialect.h"
-#include "db/Error.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "ImpressoraPadrao.h"
 
-#include "db/Error.h"
-#include "db/Platform.h"
+#include "base/Error.h"
+#include "base/Platform.h"
 
 #include <QDir>
 #include <QFile>

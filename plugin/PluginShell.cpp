@@ -2,11 +2,11 @@
 
 #include "ConnectionText.h"
 #include "SessionTools.h"
+#include "base/Error.h"
+#include "base/Platform.h"
 #include "controlpoint/TF_PontoControleRastreabilidade1.h"
 #include "db/CommonRoutines.h"
-#include "db/Error.h"
 #include "db/GlobalLibrary.h"
-#include "db/Platform.h"
 #include "db/Value.h"
 #include "dialogs/TF_PesquisaGlobal7.h"
 #include "dialogs/TF_PesquisaGlobal7Report.h"

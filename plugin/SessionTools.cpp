@@ -1,10 +1,11 @@
 #include "SessionTools.h"
 
+#include "base/Error.h"
 #include "blackbox/Recorder.h"
 #include "controlpoint/TF_PontoControleRastreabilidade1.h"
 #include "db/CommonRoutines.h"
 #include "db/Connection.h"
-#include "db/Error.h"
+#include "db/ServerName.h"
 #include "db/postgres/PostgresServer.h"
 
 #include <QDateTimeEdit>
@@ -17,7 +18,7 @@ namespace {
 // The database as messages show it: a server text without its password.
 QString shownDatabase(const QString &text)
 {
-    if (!db::postgres::isServerText(text))
+    if (db::serverNameKind(text) != db::ServerNameKind::Server)
         return text;
     try {
         return db::postgres::parseServerText(text).display();

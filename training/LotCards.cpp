@@ -3,7 +3,7 @@
 #include "controlpoint/core/ParametrosQueries.h"
 #include "controlpoint/core/Registros.h"
 #include "controlpoint/core/Valores.h"
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/Query.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "ScratchCopy.h"
 
-#include "db/Error.h"
-#include "db/postgres/PostgresServer.h"
+#include "base/Error.h"
+#include "db/ServerName.h"
 #include "db/postgres/ServerToFolder.h"
 #include "db/sqlite/SqliteFiles.h"
 
@@ -107,7 +107,7 @@ QString copyFolder(const QString &from, const QString &to)
 QString makeScratchCopy(const QString &serverText, const QString &user, const QString &password,
                         const QString &folder)
 {
-    if (db::postgres::isServerText(serverText)) {
+    if (db::serverNameKind(serverText) == db::ServerNameKind::Server) {
         db::postgres::copyServerToFolder(serverText, user, password, folder);
         return folder;
     }

@@ -3,8 +3,8 @@
 #include "FakeEcoTraceService.h"
 #include "TrainingSession.h"
 
+#include "base/Error.h"
 #include "controlpoint/TF_PontoControleRastreabilidade1.h"
-#include "db/Error.h"
 #include "devices/PacketFramer.h"
 #include "devices/SerialPort.h"
 

@@ -3,8 +3,8 @@
 #include "TrainingPanel.h"
 #include "TrainingStation.h"
 
+#include "base/Error.h"
 #include "controlpoint/TF_PontoControleRastreabilidade1.h"
-#include "db/Error.h"
 #include "db/Query.h"
 #include "dialogs/TF_Aviso.h"
 #include "labels/EtiquetaZPL.h"

@@ -3,9 +3,9 @@
 #include "ScratchCopy.h"
 #include "TrainingSession.h"
 
+#include "base/Error.h"
 #include "db/CommonRoutines.h"
 #include "db/Connection.h"
-#include "db/Error.h"
 #include "db/GlobalLibrary.h"
 #include "db/Query.h"
 

@@ -10,7 +10,7 @@
 #include "Valores.h"
 
 #include "db/CommonRoutines.h"
-#include "db/Error.h"
+#include "base/Error.h"
 #include "ecotrace/EcoTrace.h"
 
 #include <cmath>

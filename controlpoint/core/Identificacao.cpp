@@ -7,7 +7,7 @@
 #include "Valores.h"
 
 #include "db/CommonRoutines.h"
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/ReadGroup.h"
 
 namespace controlpoint {

@@ -4,7 +4,7 @@
 #include "Valores.h"
 
 #include "db/CommonRoutines.h"
-#include "db/Error.h"
+#include "base/Error.h"
 
 namespace controlpoint {
 

@@ -1,6 +1,6 @@
 #include "SequenciaAbate.h"
 
-#include "db/Error.h"
+#include "base/Error.h"
 
 namespace controlpoint {
 

@@ -2,7 +2,7 @@
 
 #include "DemoParts.h"
 
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/Schema.h"
 #include "db/sqlite/SqliteFiles.h"
 

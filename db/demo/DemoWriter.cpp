@@ -1,6 +1,6 @@
 #include "DemoWriter.h"
 
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/sqlite/SqliteFiles.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "PostgresCopy.h"
 
-#include "../Error.h"
 #include "../sqlite/SqliteFiles.h"
 #include "PostgresServer.h"
+#include "base/Error.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>

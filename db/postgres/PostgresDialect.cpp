@@ -1,10 +1,12 @@
 #include "PostgresDialect.h"
 
 #include "../Connection.h"
-#include "../Error.h"
-#include "../sqlite/SqliteStoredUnits.h"
+#include "../DriverValue.h"
+#include "../SessionStatement.h"
+#include "../StoredUnitCatalogue.h"
 #include "PostgresSchema.h"
 #include "PostgresServer.h"
+#include "base/Error.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -39,30 +41,6 @@ enum Oid
     TimestampTzOid = 1184,
     NumericOid = 1700
 };
-
-void run(Connection &c, QSqlDatabase db, const QString &statement, const QVariantList &values = {})
-{
-    QSqlQuery q(db);
-    c.notifyStatement(statement);
-    bool ok;
-    if (values.isEmpty()) {
-        ok = q.exec(statement);
-    } else {
-        ok = q.prepare(statement);
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        ok = ok && q.exec();
-    }
-    if (!ok)
-        raiseDatabaseError(c, q.lastError());
-}
-
-Value wholeNumber(qint64 v)
-{
-    if (v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max())
-        return Value(static_cast<int>(v));
-    return Value(v);
-}
 
 // A number the driver gave as text (numeric without a declared scale): whole
 // numbers as integers, anything else as a double.
@@ -115,9 +93,9 @@ qint64 integralOf(const QVariant &raw)
 
 PostgresDialect::PostgresDialect()
 {
-    // The same stored units as the embedded database runs; on the server each
-    // is a function of its schema.
-    for (const sqlite::StoredUnit &u : sqlite::storedUnits())
+    // The catalogue's stored units; on the server each is a function of its
+    // schema.
+    for (const StoredUnitEntry &u : storedUnitCatalogue())
         m_units.insert(QString::fromLatin1(u.qualifiedName));
 }
 
@@ -130,15 +108,16 @@ void PostgresDialect::openSession(Connection &c)
 
     // The suite's Oracle-style functions live in zampo and win over the
     // server's own functions of the same signature.
-    run(c, db, QStringLiteral("SET search_path TO zampo, pg_catalog, public"));
+    runSessionStatement(c, db, QStringLiteral("SET search_path TO zampo, pg_catalog, public"));
     postgres::checkSessionDatabase(db, address.display());
     // The scratch value lists, private to the session. The session may change
     // role later: the table is open to whichever role the session takes.
-    run(c, db,
+    runSessionStatement(
+        c, db,
         QStringLiteral("CREATE TEMP TABLE clausula_in (chave numeric(8) NOT NULL, numero numeric, "
                        "data timestamp(0), caracter varchar(4000))"));
-    run(c, db, QStringLiteral("CREATE INDEX ix_clausula_in ON pg_temp.clausula_in (chave)"));
-    run(c, db, QStringLiteral("GRANT ALL ON pg_temp.clausula_in TO PUBLIC"));
+    runSessionStatement(c, db, QStringLiteral("CREATE INDEX ix_clausula_in ON pg_temp.clausula_in (chave)"));
+    runSessionStatement(c, db, QStringLiteral("GRANT ALL ON pg_temp.clausula_in TO PUBLIC"));
     serverClockChanged(c);
     lockWaitChanged(c);
 }
@@ -146,7 +125,8 @@ void PostgresDialect::openSession(Connection &c)
 void PostgresDialect::lockWaitChanged(Connection &c)
 {
     // SET takes no parameter; the value is a number the code made.
-    run(c, c.database(), QStringLiteral("SET lock_timeout = %1").arg(qMax<qint64>(1, c.lockWait().count())));
+    runSessionStatement(c, c.database(),
+                        QStringLiteral("SET lock_timeout = %1").arg(qMax<qint64>(1, c.lockWait().count())));
 }
 
 Dialect::Failure PostgresDialect::failureOf(const QSqlError &error) const
@@ -175,7 +155,7 @@ void PostgresDialect::serverClockChanged(Connection &c)
     const QString now = c.fixedServerNow() && c.fixedServerNow()->isValid()
                             ? c.fixedServerNow()->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                             : QString();
-    run(c, c.database(), QStringLiteral("SELECT set_config('zampo.agora', ?, false)"), {now});
+    runSessionStatement(c, c.database(), QStringLiteral("SELECT set_config('zampo.agora', ?, false)"), {now});
 }
 
 void PostgresDialect::setRole(Connection &c, const QString &role, const QString &)
@@ -184,7 +164,7 @@ void PostgresDialect::setRole(Connection &c, const QString &role, const QString 
     static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!plainName.match(role).hasMatch())
         throw Error(QStringLiteral("Nome de papel inválido: %1").arg(role));
-    run(c, c.database(), QStringLiteral("SET ROLE ") + role.toLower());
+    runSessionStatement(c, c.database(), QStringLiteral("SET ROLE ") + role.toLower());
 }
 
 QString PostgresDialect::sessionUser(Connection &c) const
@@ -205,8 +185,8 @@ void PostgresDialect::lockUntilCommit(Connection &c, const QString &key) const
         hash ^= static_cast<unsigned char>(byte);
         hash *= 1099511628211ULL;
     }
-    run(c, c.database(), QStringLiteral("SELECT pg_advisory_xact_lock(?)"),
-        {QVariant::fromValue(static_cast<qint64>(hash))});
+    runSessionStatement(c, c.database(), QStringLiteral("SELECT pg_advisory_xact_lock(?)"),
+                        {QVariant::fromValue(static_cast<qint64>(hash))});
 }
 
 QString PostgresDialect::functionName(const QString &upperQualified)
@@ -480,53 +460,10 @@ std::vector<ColumnType> PostgresDialect::columnTypes(QSqlQuery &query) const
 
 Value PostgresDialect::fromDriver(const QVariant &raw, const ColumnType &type) const
 {
-    if (!raw.isValid() || raw.isNull())
-        return {};
-    switch (type.family) {
-    case ColumnType::Family::Number: {
-        // The same kinds as the embedded database: whole numbers of up to 8
-        // declared digits as 32-bit integers, wider ones as 64-bit, a declared
-        // fraction as a double; undeclared ones by what they hold.
-        if (raw.typeId() == QMetaType::Bool)
-            return Value(raw.toBool() ? 1 : 0);
-        if (type.scale > 0)
-            return Value(raw.toDouble());
-        if (type.scale == 0 && type.precision >= 1 && type.precision <= 8)
-            return Value(static_cast<int>(integralOf(raw)));
-        if (type.scale == 0 && type.precision > 8)
-            return Value(integralOf(raw));
-        if (type.scale == 0 || isIntegral(raw))
-            return wholeNumber(integralOf(raw));
-        if (raw.typeId() == QMetaType::Double)
-            return Value(raw.toDouble());
-        return numberFromText(raw.toString());
-    }
-    case ColumnType::Family::DateTime:
-        if (raw.typeId() == QMetaType::QDateTime)
-            return Value(raw.toDateTime());
-        if (raw.typeId() == QMetaType::QDate)
-            return Value(raw.toDate());
-        try {
-            return Value(Value(raw.toString()).toDateTime());
-        } catch (const Error &) {
-            return Value(raw.toString());
-        }
-    case ColumnType::Family::Text:
-        return Value(raw.toString());
-    case ColumnType::Family::Binary:
-        return Value(QString::fromUtf8(raw.toByteArray()));
-    case ColumnType::Family::Unknown:
-        break;
-    }
-    if (isIntegral(raw))
-        return wholeNumber(integralOf(raw));
-    if (raw.typeId() == QMetaType::Double)
-        return Value(raw.toDouble());
-    if (raw.typeId() == QMetaType::QDateTime)
-        return Value(raw.toDateTime());
-    if (raw.typeId() == QMetaType::QByteArray)
-        return Value(QString::fromUtf8(raw.toByteArray()));
-    return Value(raw.toString());
+    // The server's driver hands numeric over as text, and a declared whole
+    // number reads as one whatever form it arrives in.
+    static constexpr DriverNumbers numbers{isIntegral, integralOf, numberFromText, true};
+    return valueFromDriver(raw, type, numbers);
 }
 
 } // namespace db

@@ -1,11 +1,11 @@
 #include "PostgresSchema.h"
 
-#include "../Error.h"
 #include "../Schema.h"
 #include "../SchemaObjects.h"
 #include "../sqlite/SqliteFiles.h"
 #include "PostgresServer.h"
 #include "ServerHandle.h"
+#include "base/Error.h"
 
 #include <QFile>
 #include <QRegularExpression>

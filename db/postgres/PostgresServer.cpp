@@ -1,6 +1,6 @@
 #include "PostgresServer.h"
 
-#include "../Error.h"
+#include "base/Error.h"
 
 #include <QRegularExpression>
 #include <QSqlError>

@@ -1,10 +1,10 @@
 #include "PostgresUpgrade.h"
 
-#include "../Error.h"
 #include "../Schema.h"
 #include "PostgresSchema.h"
 #include "PostgresServer.h"
 #include "ServerHandle.h"
+#include "base/Error.h"
 
 #include <QDate>
 #include <QProcess>

@@ -1,10 +1,10 @@
 #include "ServerHandle.h"
 
-#include "../Error.h"
 #include "../Schema.h"
 #include "../SchemaObjects.h"
 #include "../sqlite/SqliteFiles.h"
 #include "PostgresSchema.h"
+#include "base/Error.h"
 
 #include <QAtomicInt>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "ServerToFolder.h"
 
-#include "../Error.h"
 #include "../Schema.h"
 #include "../sqlite/SqliteFiles.h"
 #include "PostgresServer.h"
+#include "base/Error.h"
 
 #include <QAtomicInt>
 #include <QDir>

@@ -1,12 +1,14 @@
 #include "SqliteDialect.h"
 
 #include "../Connection.h"
-#include "../Error.h"
-#include "../Platform.h"
+#include "../DriverValue.h"
 #include "../Schema.h"
+#include "../SessionStatement.h"
+#include "../StoredUnitCatalogue.h"
 #include "SqliteFiles.h"
 #include "SqliteFunctions.h"
-#include "SqliteStoredUnits.h"
+#include "base/Error.h"
+#include "base/Platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +20,6 @@
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <algorithm>
-#include <limits>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,21 +30,6 @@
 namespace db {
 
 namespace {
-
-void run(Connection &c, QSqlDatabase &db, const QString &statement, const QVariantList &values = {})
-{
-    QSqlQuery q(db);
-    c.notifyStatement(statement);
-    bool ok = values.isEmpty() ? q.exec(statement) : false;
-    if (!values.isEmpty()) {
-        ok = q.prepare(statement);
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        ok = ok && q.exec();
-    }
-    if (!ok)
-        raiseDatabaseError(c, q.lastError());
-}
 
 sqlite3 *handleOf(const QSqlDatabase &db)
 {
@@ -80,7 +66,7 @@ sqlite3_stmt *statementOf(QSqlQuery &q)
 
 SqliteDialect::SqliteDialect()
 {
-    for (const sqlite::StoredUnit &u : sqlite::storedUnits())
+    for (const StoredUnitEntry &u : storedUnitCatalogue())
         m_units.insert(QString::fromLatin1(u.qualifiedName));
     // The scratch value lists are private to each connection.
     m_tables.insert(QStringLiteral("ZAMPO.CLAUSULA_IN"), QStringLiteral("temp.CLAUSULA_IN"));
@@ -189,24 +175,26 @@ void SqliteDialect::openSession(Connection &c)
         &m_lockWait);
 
     checkCatalogue(db, folder);
-    run(c, db, QStringLiteral("PRAGMA journal_mode = DELETE"));
+    runSessionStatement(c, db, QStringLiteral("PRAGMA journal_mode = DELETE"));
     for (const QString &schemaName : sqlite::schemaNames()) {
         const QString file = sqlite::schemaFile(folder, schemaName);
         try {
-            run(c, db, QStringLiteral("ATTACH DATABASE ? AS \"%1\"").arg(schemaName), {file});
+            runSessionStatement(c, db, QStringLiteral("ATTACH DATABASE ? AS \"%1\"").arg(schemaName), {file});
         } catch (const DatabaseError &e) {
             throw DatabaseError(sqlite::fileFailure(file, sqlite3_extended_errcode(handle), e.message()));
         }
-        run(c, db, QStringLiteral("PRAGMA \"%1\".journal_mode = DELETE").arg(schemaName));
+        runSessionStatement(c, db, QStringLiteral("PRAGMA \"%1\".journal_mode = DELETE").arg(schemaName));
     }
     sqlite::checkAttachedSchemas(handle, folder);
-    run(c, db,
+    runSessionStatement(
+        c, db,
         QStringLiteral("CREATE TEMP TABLE CLAUSULA_IN (CHAVE NUMBER(8) NOT NULL, NUMERO NUMBER, DATA DATE, "
                        "CARACTER VARCHAR2(4000))"));
-    run(c, db, QStringLiteral("CREATE INDEX temp.IX_CLAUSULA_IN ON CLAUSULA_IN (CHAVE)"));
-    run(c, db, QStringLiteral("CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY, ZAMPO_NOW() AS SYSDATE"));
+    runSessionStatement(c, db, QStringLiteral("CREATE INDEX temp.IX_CLAUSULA_IN ON CLAUSULA_IN (CHAVE)"));
+    runSessionStatement(
+        c, db, QStringLiteral("CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY, ZAMPO_NOW() AS SYSDATE"));
     for (const QString &statement : schema::sessionViewStatements())
-        run(c, db, statement);
+        runSessionStatement(c, db, statement);
 }
 
 void SqliteDialect::lockWaitChanged(Connection &c)
@@ -355,60 +343,32 @@ std::vector<ColumnType> SqliteDialect::columnTypes(QSqlQuery &query) const
 
 namespace {
 
-Value wholeNumber(qint64 v)
+// The embedded database's driver hands whole numbers over as integers, and a
+// value stored as text as that text.
+bool isWhole(const QVariant &raw)
 {
-    if (v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max())
-        return Value(static_cast<int>(v));
-    return Value(v);
+    return raw.typeId() == QMetaType::LongLong || raw.typeId() == QMetaType::Int;
+}
+
+qint64 wholeOf(const QVariant &raw)
+{
+    return raw.toLongLong();
+}
+
+// A number stored as text: a double when it reads as one, else the text.
+Value numberFromText(const QString &text)
+{
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    return ok ? Value(d) : Value(text);
 }
 
 } // namespace
 
 Value SqliteDialect::fromDriver(const QVariant &raw, const ColumnType &type) const
 {
-    if (!raw.isValid() || raw.isNull())
-        return {};
-    const bool integral = raw.typeId() == QMetaType::LongLong || raw.typeId() == QMetaType::Int;
-    switch (type.family) {
-    case ColumnType::Family::Number: {
-        // Whole numbers of up to 8 digits read as 32-bit integers, wider ones as
-        // 64-bit; a declared fraction reads as a double.
-        if (type.scale > 0)
-            return Value(raw.toDouble());
-        if (type.scale == 0 && type.precision >= 1 && type.precision <= 8)
-            return Value(static_cast<int>(raw.toLongLong()));
-        if (type.scale == 0 && type.precision > 8)
-            return Value(static_cast<qint64>(raw.toLongLong()));
-        if (integral)
-            return wholeNumber(raw.toLongLong());
-        if (raw.typeId() == QMetaType::Double)
-            return Value(raw.toDouble());
-        bool ok = false;
-        const double d = raw.toString().toDouble(&ok);
-        return ok ? Value(d) : Value(raw.toString());
-    }
-    case ColumnType::Family::DateTime: {
-        const Value text(raw.toString());
-        try {
-            return Value(text.toDateTime());
-        } catch (const Error &) {
-            return text;
-        }
-    }
-    case ColumnType::Family::Text:
-        return Value(raw.toString());
-    case ColumnType::Family::Binary:
-        return Value(QString::fromUtf8(raw.toByteArray()));
-    case ColumnType::Family::Unknown:
-        break;
-    }
-    if (integral)
-        return wholeNumber(raw.toLongLong());
-    if (raw.typeId() == QMetaType::Double)
-        return Value(raw.toDouble());
-    if (raw.typeId() == QMetaType::QByteArray)
-        return Value(QString::fromUtf8(raw.toByteArray()));
-    return Value(raw.toString());
+    static constexpr DriverNumbers numbers{isWhole, wholeOf, numberFromText, false};
+    return valueFromDriver(raw, type, numbers);
 }
 
 } // namespace db

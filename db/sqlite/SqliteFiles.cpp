@@ -1,7 +1,7 @@
 #include "SqliteFiles.h"
 
-#include "../Error.h"
 #include "../SchemaObjects.h"
+#include "base/Error.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "SqliteHandle.h"
 
-#include "../Error.h"
+#include "base/Error.h"
 
 #include <QFile>
 #include <sqlite3.h>

@@ -1,9 +1,13 @@
 #include "SqliteStoredUnits.h"
 
 #include "../Connection.h"
+#include "../StoredUnitCatalogue.h"
 #include "SuiteUnits.h"
 
+#include <QtGlobal>
+
 #include <cmath>
+#include <cstring>
 
 namespace db::sqlite {
 
@@ -48,13 +52,24 @@ void getEmpresa(sqlite3_context *ctx, int, sqlite3_value **)
 const std::vector<StoredUnit> &storedUnits()
 {
     static const std::vector<StoredUnit> units = [] {
-        std::vector<StoredUnit> all{
-            {"ZAMPO.SET_NLS_PARAMETERS", 0, setNlsParameters},
-            {"ZAMPO.PKG_ZAMPO.SET_EMPRESA", 1, setEmpresa},
-            {"ZAMPO.PKG_ZAMPO.GET_EMPRESA", 0, getEmpresa},
+        std::vector<UnitBody> bodies{
+            {"ZAMPO.SET_NLS_PARAMETERS", setNlsParameters},
+            {"ZAMPO.PKG_ZAMPO.SET_EMPRESA", setEmpresa},
+            {"ZAMPO.PKG_ZAMPO.GET_EMPRESA", getEmpresa},
         };
-        const std::vector<StoredUnit> &suite = suiteUnits();
-        all.insert(all.end(), suite.begin(), suite.end());
+        const std::vector<UnitBody> &suite = suiteUnits();
+        bodies.insert(bodies.end(), suite.begin(), suite.end());
+        std::vector<StoredUnit> all;
+        for (const StoredUnitEntry &entry : storedUnitCatalogue()) {
+            UnitFunction function = nullptr;
+            for (const UnitBody &body : bodies)
+                if (std::strcmp(body.qualifiedName, entry.qualifiedName) == 0)
+                    function = body.function;
+            // A unit of the catalogue without a body is a fault of this build.
+            if (!function)
+                qFatal("stored unit %s has no body in the embedded database", entry.qualifiedName);
+            all.push_back({entry.qualifiedName, entry.argumentCount, function});
+        }
         return all;
     }();
     return units;

@@ -1,9 +1,9 @@
 #include "SqliteUpgrade.h"
 
-#include "../Error.h"
 #include "../Schema.h"
 #include "SqliteFiles.h"
 #include "SqliteHandle.h"
+#include "base/Error.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -303,19 +303,19 @@ void concatenaNotaProdutor(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 } // namespace
 
-const std::vector<StoredUnit> &suiteUnits()
+const std::vector<UnitBody> &suiteUnits()
 {
-    static const std::vector<StoredUnit> units{
-        {"ZAMPO_VEN.PKG_LAYOUT_EXP.SETAR_DATA_UTILIZACAO", 1, setarDataUtilizacao},
-        {"ZAMPO_MAT.PKG_INTEGRACAO_LOG.INSERIR_LOG_ECOTRACE", 8, inserirLogEcotrace},
-        {"ZAMPO_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA", 3, retornaProximaProcedencia},
-        {"ZAMPO_PEC.PKG_LOTE_ABATE.CURRAIS", 1, currais},
-        {"ZAMPO_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE", 1, nomePecuaristaLote},
-        {"ZAMPO_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL_LOTE", 1, propriedadeRuralLote},
-        {"ZAMPO_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA", 1, nomePecuarista},
-        {"ZAMPO_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL", 1, propriedadeRural},
-        {"ZAMPO_PEC.PKG_ESPECIE_GADO.ESPECIE_GADO", 3, especieGado},
-        {"ZAMPO_PEC.PKG_NOTA_FISCAL_PRODUTOR.CONCATENA_NOTA_PRODUTOR", 1, concatenaNotaProdutor},
+    static const std::vector<UnitBody> units{
+        {"ZAMPO_VEN.PKG_LAYOUT_EXP.SETAR_DATA_UTILIZACAO", setarDataUtilizacao},
+        {"ZAMPO_MAT.PKG_INTEGRACAO_LOG.INSERIR_LOG_ECOTRACE", inserirLogEcotrace},
+        {"ZAMPO_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA", retornaProximaProcedencia},
+        {"ZAMPO_PEC.PKG_LOTE_ABATE.CURRAIS", currais},
+        {"ZAMPO_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE", nomePecuaristaLote},
+        {"ZAMPO_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL_LOTE", propriedadeRuralLote},
+        {"ZAMPO_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA", nomePecuarista},
+        {"ZAMPO_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL", propriedadeRural},
+        {"ZAMPO_PEC.PKG_ESPECIE_GADO.ESPECIE_GADO", especieGado},
+        {"ZAMPO_PEC.PKG_NOTA_FISCAL_PRODUTOR.CONCATENA_NOTA_PRODUTOR", concatenaNotaProdutor},
     };
     return units;
 }

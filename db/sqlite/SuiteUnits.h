@@ -10,6 +10,7 @@
 
 namespace db::sqlite {
 
-const std::vector<StoredUnit> &suiteUnits();
+// Their bodies, by qualified name (the catalogue holds their argument counts).
+const std::vector<UnitBody> &suiteUnits();
 
 } // namespace db::sqlite

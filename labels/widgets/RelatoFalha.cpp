@@ -1,6 +1,6 @@
 #include "RelatoFalha.h"
 
-#include "db/Error.h"
+#include "base/Error.h"
 
 #include <QMessageBox>
 

@@ -3,9 +3,9 @@
 #include "RelatoFalha.h"
 #include "TF_PortaImpressao7.h"
 
+#include "base/Error.h"
 #include "db/CommonRoutines.h"
 #include "db/Connection.h"
-#include "db/Error.h"
 #include "labels/PacotesGrf.h"
 #include "labels/PacotesGrfModel.h"
 #include "labels/PortaImpressora.h"

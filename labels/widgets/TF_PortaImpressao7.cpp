@@ -2,7 +2,7 @@
 
 #include "RelatoFalha.h"
 
-#include "db/Error.h"
+#include "base/Error.h"
 #include "labels/PortaImpressora.h"
 #include "ui/base/ToolBar.h"
 

@@ -1,7 +1,8 @@
 #include "BenchPlant.h"
 
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/Schema.h"
+#include "db/ServerName.h"
 #include "db/postgres/PostgresCopy.h"
 #include "db/postgres/PostgresServer.h"
 #include "db/sqlite/SqliteFiles.h"
@@ -239,7 +240,7 @@ void setDiskSyncs(db::Connection &connection, bool asOpened)
     // What the connection was opened with, read once per connection.
     static QHash<QString, QString> opened;
     QSqlDatabase database = connection.database();
-    const bool server = db::postgres::isServerText(connection.databaseText());
+    const bool server = db::serverNameKind(connection.databaseText()) == db::ServerNameKind::Server;
     auto run = [&](const QString &sql) {
         QSqlQuery q(database);
         if (!q.exec(sql))

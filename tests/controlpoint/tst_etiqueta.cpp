@@ -5,7 +5,7 @@
 #include "TelaDemo.h"
 #include "TestSupport.h"
 
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/Query.h"
 #include "dialogs/TNumEdit.h"
 

@@ -9,7 +9,7 @@
 #include "controlpoint/core/Confirmacao.h"
 #include "controlpoint/core/Identificacao.h"
 #include "controlpoint/core/Lote.h"
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/Query.h"
 
 #include <QTest>

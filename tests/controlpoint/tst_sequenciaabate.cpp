@@ -5,7 +5,7 @@
 
 #include "TestDatabase.h"
 #include "controlpoint/core/SequenciaAbate.h"
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/Query.h"
 
 #include <QTest>

@@ -14,8 +14,8 @@
 // With FIFO it takes the lock only after a new registration appears, then reads
 // the label the screen writes into the FIFO (a named pipe) and prints it.
 
+#include "base/Error.h"
 #include "db/Connection.h"
-#include "db/Error.h"
 #include "db/Query.h"
 #include "controlpoint/core/SequenciaAbate.h"
 

@@ -1,8 +1,8 @@
 // The common routines on a real embedded database.
 
 #include "TestDatabase.h"
+#include "base/Error.h"
 #include "db/CommonRoutines.h"
-#include "db/Error.h"
 #include "db/GlobalLibrary.h"
 #include "db/Query.h"
 

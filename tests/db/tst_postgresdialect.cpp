@@ -2,7 +2,7 @@
 // "SERVER NAME" texts, the names the suite's SQL becomes, and the normalisation
 // of the driver's values to the kinds the embedded database gives.
 
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/SqlText.h"
 #include "db/postgres/PostgresDialect.h"
 #include "db/postgres/PostgresServer.h"

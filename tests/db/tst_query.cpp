@@ -3,7 +3,7 @@
 // across schema files, and the Oracle-style functions of stored SQL.
 
 #include "TestDatabase.h"
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/Query.h"
 
 #include <QTest>

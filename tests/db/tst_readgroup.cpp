@@ -3,7 +3,7 @@
 // for its operator.
 
 #include "TestDatabase.h"
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/Query.h"
 #include "db/ReadGroup.h"
 

@@ -6,7 +6,7 @@
 // work of a transaction the server aborted.
 
 #include "TestDatabase.h"
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/Query.h"
 
 #include <QTest>

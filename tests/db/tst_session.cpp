@@ -2,8 +2,8 @@
 // settings, company), the databases it refuses, and the daily notification log.
 
 #include "TestDatabase.h"
+#include "base/Error.h"
 #include "db/CommonRoutines.h"
-#include "db/Error.h"
 #include "db/GlobalLibrary.h"
 #include "db/Query.h"
 #include "db/Schema.h"

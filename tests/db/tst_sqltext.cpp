@@ -2,7 +2,7 @@
 // comments, matched without regard to case, in order of first appearance; and
 // the suite's Oracle-style names written for the embedded database.
 
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/SqlText.h"
 #include "db/sqlite/SqliteDialect.h"
 

@@ -4,7 +4,7 @@
 #include "AmbienteDispositivos.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/Query.h"
 #include "devices/PseudoTerminal.h"
 #include "devices/RotinasBalanca.h"

@@ -2,7 +2,7 @@
 // pseudo-terminals, and a device that goes away while open.
 
 #include "AmbienteDispositivos.h"
-#include "db/Error.h"
+#include "base/Error.h"
 #include "devices/PseudoTerminal.h"
 #include "devices/SerialPort.h"
 

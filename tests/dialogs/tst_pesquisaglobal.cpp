@@ -6,7 +6,7 @@
 #include "SearchFixture.h"
 #include "dialogs/TF_PesquisaGlobal7.h"
 
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/GlobalLibrary.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 // order, the fixed mapping lists and the bodies built from them.
 
 #include "TestDatabase.h"
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/Query.h"
 #include "ecotrace/MapasEcoTrace.h"
 #include "ecotrace/TDeDadosParaJSON.h"

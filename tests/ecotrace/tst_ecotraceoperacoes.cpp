@@ -6,7 +6,7 @@
 #include "EcoTraceDados.h"
 #include "FakeEcoTrace.h"
 #include "TestDatabase.h"
-#include "db/Error.h"
+#include "base/Error.h"
 #include "ecotrace/TFMXEcoTrace.h"
 
 #include <QTest>

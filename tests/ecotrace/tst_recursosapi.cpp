@@ -4,7 +4,7 @@
 
 #include "EcoTraceDados.h"
 #include "TestDatabase.h"
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/GlobalLibrary.h"
 #include "ecotrace/NamedDatabase.h"
 #include "ecotrace/TFMXAutenticacao.h"

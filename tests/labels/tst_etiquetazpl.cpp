@@ -4,7 +4,7 @@
 // layout's usage stamp. Labels are captured where they would go to the printer.
 
 #include "TestDatabase.h"
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/Query.h"
 #include "labels/Labels.h"
 

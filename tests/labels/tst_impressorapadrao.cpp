@@ -4,7 +4,7 @@
 
 #include "ServidorCupsTeste.h"
 #include "TestDatabase.h"
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/Query.h"
 #include "labels/Labels.h"
 

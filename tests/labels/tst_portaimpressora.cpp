@@ -2,7 +2,7 @@
 // serial port, devices that fail) and the printer port file PORT.INI.
 
 #include "TestSupport.h"
-#include "db/Error.h"
+#include "base/Error.h"
 #include "labels/PortaImpressora.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 // check that guards the modal screen.
 
 #include "TestDatabase.h"
+#include "base/Error.h"
 #include "db/CommonRoutines.h"
-#include "db/Error.h"
 #include "db/GlobalLibrary.h"
 #include "db/postgres/PostgresServer.h"
 #include "dialogs/TF_PesquisaGlobal7.h"

@@ -1,7 +1,7 @@
 #include "VersionOne.h"
 
 #include "TestSupport.h"
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/postgres/PostgresCopy.h"
 
 #include <QFile>

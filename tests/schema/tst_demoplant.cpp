@@ -3,8 +3,8 @@
 // need, label layouts whose SQL runs, and the extra rows for benchmarks.
 
 #include "TestDatabase.h"
+#include "base/Error.h"
 #include "db/CommonRoutines.h"
-#include "db/Error.h"
 #include "db/Query.h"
 #include "db/Schema.h"
 #include "db/demo/DemoPlant.h"

@@ -1,7 +1,7 @@
 // Creating and checking the embedded database: the files of every schema, the
 // check's report of damage, the refusal to overwrite, and the session views.
 
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/Schema.h"
 #include "db/sqlite/SqliteFiles.h"
 

@@ -3,8 +3,8 @@
 // to overwrite, and checking a server database.
 
 #include "TestDatabase.h"
+#include "base/Error.h"
 #include "db/CommonRoutines.h"
-#include "db/Error.h"
 #include "db/Query.h"
 #include "db/Schema.h"
 #include "db/postgres/PostgresSchema.h"

@@ -8,7 +8,7 @@
 #include "TestDatabase.h"
 #include "TestSupport.h"
 #include "UpgradeFixture.h"
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/GlobalLibrary.h"
 #include "db/Schema.h"
 #include "db/SchemaUpgrade.h"

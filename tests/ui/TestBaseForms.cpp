@@ -4,7 +4,7 @@
 
 #include "ui/base/BaseForms.h"
 
-#include "db/Error.h"
+#include "base/Error.h"
 
 #include <QAction>
 #include <QApplication>

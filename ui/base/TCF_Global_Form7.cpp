@@ -2,7 +2,7 @@
 
 #include "ToolBar.h"
 
-#include "db/Error.h"
+#include "base/Error.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -1,7 +1,8 @@
 #pragma once
-// Errors of the whole library. A failure is an exception carrying the Portuguese
+// Errors of the whole system. A failure is an exception carrying the Portuguese
 // message the operator or the host sees; a routine that has already shown its own
 // warning ends with a silent Abort, which callers let pass without a message.
+// They keep the namespace db, where the database session first raised them.
 
 #include <QString>
 #include <stdexcept>
