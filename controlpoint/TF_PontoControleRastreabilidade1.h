@@ -7,6 +7,7 @@
 // steps (TelaLote.cpp) and the step machine (TelaPassos.cpp).
 // Created by the plug-in for each opening; user-interface thread only.
 
+#include "core/CodigoLido.h"
 #include "core/Contexto.h"
 #include "core/Identificacao.h"
 #include "core/Registros.h"
@@ -296,9 +297,7 @@ private:
     bool passoQualidade();
     bool semBrinco(); // refuses a field step before the ear tag
     // Read codes.
-    bool comandoLido(const QString &codigo);
-    bool siglaLida(const QString &codigo) const;
-    bool campoLido(const QString &codigo);
+    void aplicaCodigoLido(const CodigoLido &lido);
     void trataBrincoOuCracha(const QString &texto);
     void proximoPassoAposBrinco();
     void selecionaPorNumero(QComboBox *lista, double chave);

@@ -5,6 +5,7 @@
 // codes with a prefix, and ear tags and badges.
 
 #include "TF_PontoControleRastreabilidade1.h"
+#include "core/CodigoLido.h"
 #include "core/Valores.h"
 
 #include "base/Error.h"
@@ -332,116 +333,81 @@ void TF_PontoControleRastreabilidade1::ProcessaCodigoLido(const QString &texto)
     lendoCodigo = true;
     const auto fim = qScopeGuard([this] { lendoCodigo = false; });
     const QString codigo = texto.trimmed();
-    if (!comandoLido(codigo) && (siglaLida(codigo) || !campoLido(codigo)))
-        trataBrincoOuCracha(codigo);
+    aplicaCodigoLido(interpretaCodigo(codigo, SiglaRastreabilidade, operacaoTela.atalhoAcionado));
     ReiniciaPaineis();
     PintaCamposAnomalia();
     HabilitaConfirma();
 }
 
-// Whole-code commands printed on the operator's barcode cards. There is no card
-// for F10, nor for F12 other than "900000".
-bool TF_PontoControleRastreabilidade1::comandoLido(const QString &codigo)
+// A read code on the screen: a command runs its step; a field code runs the
+// field's step and enters its value as the operator would.
+void TF_PontoControleRastreabilidade1::aplicaCodigoLido(const CodigoLido &lido)
 {
-    static const std::pair<const char *, int> comandos[] = {
-        {"900000", atalho::F12}, {"F11", atalho::F11}, {"F1", atalho::F1}, {"F2", atalho::F2},
-        {"F3", atalho::F3},      {"F4", atalho::F4},   {"F5", atalho::F5}, {"F6", atalho::F6},
-        {"F7", atalho::F7},      {"F8", atalho::F8},   {"F9", atalho::F9},
-    };
-    for (const auto &[comando, passo] : comandos) {
-        if (codigo == QLatin1String(comando)) {
-            executaPasso(passo);
-            return true;
-        }
-    }
-    return false;
-}
-
-// The lot's special codes are ear tags even where they start like a field code
-// (the China lot's "SC" and "SC-EX" are not sex codes): the code whole, or, under
-// F2, followed by what the ear-tag normaliser takes as that code.
-bool TF_PontoControleRastreabilidade1::siglaLida(const QString &codigo) const
-{
-    return ehSiglaEspecial(SiglaRastreabilidade, codigo) ||
-           (operacaoTela.atalhoAcionado == atalho::F2 && siglaPeloInicio(SiglaRastreabilidade, codigo));
-}
-
-// Field codes: a prefix naming the field, then its value. A value that is not a
-// number leaves the field as it was, but the field's step still runs.
-bool TF_PontoControleRastreabilidade1::campoLido(const QString &codigo)
-{
-    const auto valor = [&](int prefixo) { return codigo.mid(prefixo).trimmed(); };
-    const auto numero = [&](int prefixo) { return numeroDoTexto(valor(prefixo)); };
-    if (codigo.startsWith(QLatin1String("DM"))) {
+    using Tipo = CodigoLido::Tipo;
+    switch (lido.tipo) {
+    case Tipo::Comando:
+        executaPasso(lido.passo);
+        break;
+    case Tipo::Desclassificacao:
         executaPasso(atalho::F8);
         if (dblkDesclassificacao->count() > 8)
             dblkDesclassificacao->clear();
-        const QString motivo = valor(2);
-        if (!motivo.isEmpty() && motivos.indexOf(motivo) >= 0)
-            adicionaMotivo(motivo);
+        if (!lido.texto.isEmpty() && motivos.indexOf(lido.texto) >= 0)
+            adicionaMotivo(lido.texto);
         for (int i = 0; i < dblkDesclassificacao->count(); ++i)
             dblkDesclassificacao->item(i)->setCheckState(Qt::Checked);
         MarcaDesclassificacaoCanaleta();
-        return true;
-    }
-    if (codigo.startsWith(QLatin1String("BC"))) {
+        break;
+    case Tipo::Brinco:
         executaPasso(atalho::F2);
-        const QString numeroBrinco = codigo.mid(2);
-        edtBrinco->setText(numeroBrinco);
-        LeBrinco(numeroBrinco);
+        edtBrinco->setText(lido.texto);
+        LeBrinco(lido.texto);
         proximoPassoAposBrinco();
-        return true;
-    }
-    const QChar prefixo = codigo.isEmpty() ? QChar() : codigo.front();
-    if (prefixo == QLatin1Char('S') && codigo.mid(1, 1) != QLatin1String("B")) {
+        break;
+    case Tipo::Sexo:
         executaPasso(atalho::F5);
-        if (const auto n = numero(1); n && *n == 1)
-            edtSexo->setText(QStringLiteral("M"));
-        else if (n && *n == 2)
-            edtSexo->setText(QStringLiteral("F"));
+        if (!lido.texto.isEmpty())
+            edtSexo->setText(lido.texto);
         VerificaSexo();
-        return true;
-    }
-    if (prefixo == QLatin1Char('I')) {
+        break;
+    case Tipo::Idade:
         executaPasso(atalho::F6);
-        if (const auto n = numero(1))
-            edtIdade->setText(QString::number(*n, 'g', 15));
+        if (lido.numero)
+            edtIdade->setText(QString::number(*lido.numero, 'g', 15));
         VerificaIdade();
-        return true;
-    }
-    if (prefixo == QLatin1Char('R')) {
+        break;
+    case Tipo::Raca:
         executaPasso(atalho::F7);
-        if (const auto n = numero(1)) {
+        if (lido.numero) {
             for (int i = 0; i < dblkRaca->count(); ++i)
-                if (dblkRaca->itemData(i, papelCodigoRaca).toDouble() == *n)
+                if (dblkRaca->itemData(i, papelCodigoRaca).toDouble() == *lido.numero)
                     dblkRaca->setCurrentIndex(i);
         }
         AtualizaRacaDesclassificacao();
-        return true;
-    }
-    if (prefixo == QLatin1Char('T')) {
+        break;
+    case Tipo::Tipificacao:
         executaPasso(atalho::F1);
-        if (const auto n = numero(1))
-            selecionaPorNumero(DBLkTipificacao, *n);
+        if (lido.numero)
+            selecionaPorNumero(DBLkTipificacao, *lido.numero);
         MantemTipificacao();
-        return true;
-    }
-    if (prefixo == QLatin1Char('Q')) {
+        break;
+    case Tipo::Qualidade:
         executaPasso(atalho::F11);
-        if (const auto n = numero(1))
-            selecionaPorNumero(DBLkQualidade, *n);
+        if (lido.numero)
+            selecionaPorNumero(DBLkQualidade, *lido.numero);
         MantemQualidade();
-        return true;
-    }
-    if (prefixo == QLatin1Char('G')) {
+        break;
+    case Tipo::Genero:
         CarregaListaGenero();
         executaPasso(atalho::F9);
-        if (const auto n = numero(1))
-            selecionaPorNumero(DBLkGenero, *n);
+        if (lido.numero)
+            selecionaPorNumero(DBLkGenero, *lido.numero);
         AtualizaGenero();
-        return true;
+        break;
+    case Tipo::BrincoOuCracha:
+        trataBrincoOuCracha(lido.texto);
+        break;
     }
-    return false;
 }
 
 void TF_PontoControleRastreabilidade1::selecionaPorNumero(QComboBox *lista, double chave)

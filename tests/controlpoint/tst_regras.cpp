@@ -5,11 +5,12 @@
 
 #include "PlantaDemo.h"
 #include "TestDatabase.h"
+#include "base/Error.h"
 #include "controlpoint/core/Classificacao.h"
+#include "controlpoint/core/CodigoLido.h"
 #include "controlpoint/core/Confirmacao.h"
 #include "controlpoint/core/Identificacao.h"
 #include "controlpoint/core/Lote.h"
-#include "base/Error.h"
 #include "db/Query.h"
 
 #include <QTest>
@@ -80,6 +81,8 @@ class TstRegras : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void codigoLido_data();
+    void codigoLido();
     void leituraDoBrinco_data();
     void leituraDoBrinco();
     void curralCorrigeODia();
@@ -102,6 +105,53 @@ void TstRegras::initTestCase()
 {
     qputenv("ZAMPO_COMPUTER_NAME", "ESTACAO-TESTE");
     qunsetenv("ClientName");
+}
+
+void TstRegras::codigoLido_data()
+{
+    using Tipo = CodigoLido::Tipo;
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<int>("atalho");
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<int>("passo");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<double>("numero"); // -1: not a number
+
+    const int comando = int(Tipo::Comando), brincoOuCracha = int(Tipo::BrincoOuCracha);
+    QTest::newRow("the F12 card") << "900000" << atalho::F2 << comando << atalho::F12 << "" << -1.0;
+    QTest::newRow("F11 is not F1") << "F11" << atalho::F2 << comando << atalho::F11 << "" << -1.0;
+    QTest::newRow("no card for F10") << "F10" << atalho::F2 << brincoOuCracha << 0 << "F10" << -1.0;
+    QTest::newRow("a motive") << "DM TUBERC" << atalho::F2 << int(Tipo::Desclassificacao) << 0 << "TUBERC"
+                              << -1.0;
+    QTest::newRow("an ear tag by its card")
+        << "BC0105502000020108" << atalho::F5 << int(Tipo::Brinco) << 0 << kBrincoOk << -1.0;
+    QTest::newRow("male") << "S1" << atalho::F2 << int(Tipo::Sexo) << 0 << "M" << 1.0;
+    QTest::newRow("female") << "S 2" << atalho::F2 << int(Tipo::Sexo) << 0 << "F" << 2.0;
+    QTest::newRow("a sex that is neither") << "S3" << atalho::F2 << int(Tipo::Sexo) << 0 << "" << 3.0;
+    QTest::newRow("SB is no sex code") << "SB" << atalho::F5 << brincoOuCracha << 0 << "SB" << -1.0;
+    QTest::newRow("an age code") << "I3" << atalho::F2 << int(Tipo::Idade) << 0 << "3" << 3.0;
+    QTest::newRow("an age that is no number") << "IX" << atalho::F2 << int(Tipo::Idade) << 0 << "X" << -1.0;
+    QTest::newRow("a breed") << "R12" << atalho::F2 << int(Tipo::Raca) << 0 << "12" << 12.0;
+    QTest::newRow("a gender class") << "G5" << atalho::F2 << int(Tipo::Genero) << 0 << "5" << 5.0;
+    QTest::newRow("a special code under F2 by its start")
+        << "SB 9" << atalho::F2 << brincoOuCracha << 0 << "SB 9" << -1.0;
+    QTest::newRow("a number") << kBrincoOk << atalho::F2 << brincoOuCracha << 0 << kBrincoOk << -1.0;
+}
+
+void TstRegras::codigoLido()
+{
+    QFETCH(QString, codigo);
+    QFETCH(int, atalho);
+    QFETCH(int, tipo);
+    QFETCH(int, passo);
+    QFETCH(QString, texto);
+    QFETCH(double, numero);
+    const CodigoLido lido = interpretaCodigo(codigo, TSiglaRastreabilidade{}, atalho);
+    QCOMPARE(int(lido.tipo), tipo);
+    QCOMPARE(lido.passo, passo);
+    if (lido.tipo != CodigoLido::Tipo::Comando)
+        QCOMPARE(lido.texto, texto);
+    QCOMPARE(lido.numero.value_or(-1), numero);
 }
 
 void TstRegras::leituraDoBrinco_data()
