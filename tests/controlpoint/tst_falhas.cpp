@@ -153,7 +153,7 @@ void TstFalhas::outraEstacaoGravando_data()
     QTest::newRow("within the wait: registered after it") << 4000 << 0 << true;
     // Others registering one after another for longer than the wait: the wait
     // is for one registration that does not end, not for a queue that moves.
-    QTest::newRow("others committing meanwhile: registered after them") << -4000 << 300 << true;
+    QTest::newRow("others committing meanwhile: registered after them") << -4000 << 500 << true;
 }
 
 void TstFalhas::outraEstacaoGravando()

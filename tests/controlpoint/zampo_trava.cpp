@@ -9,7 +9,10 @@
 //   layout    the writes of the label layouts (the embedded database's write
 //             lock; on a server ZAMPO_VEN.LAYOUT_EXP against writes)
 //   revezamento  registrations one after another: 'gravacao' taken, a row
-//             written and committed every 150 ms, taken again at once
+//             written and committed every 150 ms, taken again 50 ms later (a
+//             workstation reads its next animal between two registrations; one
+//             that took the lock back within microseconds would leave a waiting
+//             workstation no turn on a loaded machine)
 // It prints "pronto" once connected and "travado" once it holds the lock.
 // With FIFO it takes the lock only after a new registration appears, then reads
 // the label the screen writes into the FIFO (a named pipe) and prints it.
@@ -109,6 +112,7 @@ int main(int argc, char **argv)
                     .exec();
                 QThread::msleep(150);
                 encerra(c, true);
+                QThread::msleep(50);
                 trava(c, QStringLiteral("gravacao"));
             }
         } else {
