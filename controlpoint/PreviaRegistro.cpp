@@ -1,11 +1,12 @@
 #include "PreviaRegistro.h"
 
-#include "EtiquetaQueries.h"
+#include "core/EtiquetaQueries.h"
 #include "core/Valores.h"
 
 #include "base/Error.h"
 #include "db/Query.h"
 #include "labels/EtiquetaZPL.h"
+#include "labels/LayoutAntigo.h"
 
 namespace controlpoint {
 
@@ -54,14 +55,9 @@ void desenha(db::Connection &c, const PedidoPrevia &pedido, labels::PreviaEtique
         return;
     }
 
-    // The parameters the label issue binds to the layout's SQL.
-    labels::TParametrosEtiquetaList parametros;
-    parametros.Add(QStringLiteral("ID_REGISTRO_ABATE"), registro.field(QStringLiteral("ID_REGISTRO_ABATE")),
-                   labels::TipoDados::Float);
-    parametros.Add(QStringLiteral("CRACHA"), registro.field(QStringLiteral("CRACHA")),
-                   labels::TipoDados::Texto);
-    parametros.Add(QStringLiteral("DATA_ABATE"), diaAbate(pedido.dataAbate), labels::TipoDados::DataHora);
-    parametros.Add(QStringLiteral("EMPRESA"), db::Value(pedido.empresa), labels::TipoDados::Float);
+    const labels::TParametrosEtiquetaList parametros =
+        parametrosEtiqueta(registro.field(QStringLiteral("ID_REGISTRO_ABATE")),
+                           registro.field(QStringLiteral("CRACHA")), pedido.dataAbate, db::Value(pedido.empresa));
 
     if (layout.field(QStringLiteral("NOVO_LAYOUT")).toInt64() == 1) {
         labels::desenhaEtiquetaLayout(c, sql, parametros, pedido.idLayout, pedido.estacao, previa);
@@ -71,12 +67,23 @@ void desenha(db::Connection &c, const PedidoPrevia &pedido, labels::PreviaEtique
     previa.dpi = labels::dpiDaResolucao(labels::codigoResolucaoEtiqueta(c, pedido.estacao));
     if (previa.dpi == 0)
         previa.dpi = 203;
-    const QString texto = textoLayoutAntigo(c, sql, parametros, pedido.idLayout);
+    const QString texto = labels::textoLayoutAntigo(c, sql, parametros, pedido.idLayout);
     if (!texto.trimmed().isEmpty())
         previa.desenho.labels << zpl::renderPlainText(texto, previa.dpi);
 }
 
 } // namespace
+
+labels::TParametrosEtiquetaList parametrosEtiqueta(const db::Value &idRegistro, const db::Value &cracha,
+                                                   const QDate &dataAbate, const db::Value &empresa)
+{
+    labels::TParametrosEtiquetaList parametros;
+    parametros.Add(QStringLiteral("ID_REGISTRO_ABATE"), idRegistro, labels::TipoDados::Float);
+    parametros.Add(QStringLiteral("CRACHA"), cracha, labels::TipoDados::Texto);
+    parametros.Add(QStringLiteral("DATA_ABATE"), diaAbate(dataAbate), labels::TipoDados::DataHora);
+    parametros.Add(QStringLiteral("EMPRESA"), empresa, labels::TipoDados::Float);
+    return parametros;
+}
 
 labels::PreviaEtiqueta previaEtiquetaRegistro(db::Connection &c, const PedidoPrevia &pedido)
 {

@@ -8,6 +8,7 @@
 // by zampo-host --label-preview. User-interface thread only.
 
 #include "db/Connection.h"
+#include "labels/Labels.h"
 #include "labels/PreviaEtiqueta.h"
 
 #include <QDate>
@@ -23,6 +24,11 @@ struct PedidoPrevia
     double idLayout = 0;  // the layout to draw (the control point's parameter, or another)
     QString estacao;      // the workstation whose printer resolution is used
 };
+
+// The parameters the label issue binds to a layout's SQL, for the printed label
+// and its preview alike.
+labels::TParametrosEtiquetaList parametrosEtiqueta(const db::Value &idRegistro, const db::Value &cracha,
+                                                   const QDate &dataAbate, const db::Value &empresa);
 
 // Never throws for a database or layout refusal: it comes back in `erro`
 // ("Etiqueta não encontrada" when the day has no such registration).

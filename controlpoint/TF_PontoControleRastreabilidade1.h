@@ -7,9 +7,11 @@
 // steps (TelaLote.cpp) and the step machine (TelaPassos.cpp).
 // Created by the plug-in for each opening; user-interface thread only.
 
+#include "ControlesPonto1.h"
 #include "core/CodigoLido.h"
 #include "core/Contexto.h"
 #include "core/Identificacao.h"
+#include "core/Passos.h"
 #include "core/Registros.h"
 #include "devices/TParametrizacaoPeriferico.h"
 #include "ui/base/TCF_Single_Form7.h"
@@ -47,10 +49,6 @@ namespace dialogs {
 class TNumEdit;
 }
 
-namespace labels {
-class TParametrosEtiquetaList;
-}
-
 namespace db {
 class TGlobal_Library;
 class Connection;
@@ -58,7 +56,7 @@ class Connection;
 
 namespace controlpoint {
 
-class TF_PontoControleRastreabilidade1 : public ui::TCF_Single_Form7
+class TF_PontoControleRastreabilidade1 : public ui::TCF_Single_Form7, public ControlesPonto1
 {
     Q_OBJECT
     Q_PROPERTY(int atalhoAcionado READ atalhoAcionado NOTIFY atalhoAlterado)
@@ -98,53 +96,7 @@ public:
     devices::PacketFramer *ComDataPacketRFID = nullptr;
     devices::CapturaLeitorUSB *capturaLeitorUSB = nullptr; // holds vCodigoBarraUSB and TimerLeitorUSB
 
-    // --- controls, under their given names ---
-    QFrame *pnlLote = nullptr;
-    QLabel *pnlAtalhoLote = nullptr;
-    QLabel *lblDescricaoLote = nullptr, *lblDescricaoQtd = nullptr, *lblDescricaoDestino = nullptr;
-    QFrame *pnlDataAbate = nullptr;
-    QDateTimeEdit *edtDataAbate = nullptr;
-    QFrame *pnlBrinco = nullptr, *pnlEdtBrinco = nullptr;
-    QLabel *pnlAtalhoBrinco = nullptr, *pnlAguardandoBrinco = nullptr;
-    QLineEdit *edtBrinco = nullptr;
-    QFrame *pnlCracha = nullptr, *pnlEdtCracha = nullptr;
-    QLabel *lblTopoCracha = nullptr, *pnlAtalhoCracha = nullptr, *pnlAvisoPontoCracha = nullptr;
-    QLineEdit *edtCracha = nullptr;
-    QFrame *pnlIdentificadorRFIDContainer = nullptr;
-    QLineEdit *edtIdentificadorRFID = nullptr;
-    QFrame *pnlSeqAbate = nullptr, *PanelSequenciaAbate = nullptr;
-    QLabel *lblDescricaoSeqAbate = nullptr;
-    dialogs::TNumEdit *edtSequenciaAbate = nullptr;
-    QFrame *pnlSexo = nullptr, *pnlEdtSexo = nullptr;
-    QLabel *pnlAtalhoSexo = nullptr;
-    QLineEdit *edtSexo = nullptr;
-    QPlainTextEdit *mmLegendaSexo = nullptr;
-    QFrame *pnlIdade = nullptr, *pnlEdtIdade = nullptr;
-    QLabel *pnlAtalhoIdade = nullptr, *lblDescricaoIdadeMeses = nullptr;
-    QLineEdit *edtIdade = nullptr;
-    QPlainTextEdit *mmLegendaIdade = nullptr;
-    QFrame *pnlRaca = nullptr, *pnlEdtRaca = nullptr;
-    QLabel *pnlAtalhoRaca = nullptr;
-    QComboBox *dblkRaca = nullptr;
-    QFrame *pnlDesclassificacao = nullptr, *pnlEdtDesclassificacao = nullptr;
-    QLabel *pnlAtalhoDesclassificacao = nullptr;
-    QListWidget *dblkDesclassificacao = nullptr;
-    QFrame *pnlGeneroCarimbo = nullptr, *pnlGeneroContainer = nullptr, *pnlCarimboContainer = nullptr;
-    QFrame *pnlGenero = nullptr, *pnlEdtGenero = nullptr, *pnlCarimbo = nullptr, *pnlEdtCarimbo = nullptr;
-    QLabel *pnlAtalhoGenero = nullptr, *pnlAtalhoCarimbo = nullptr;
-    QComboBox *DBLkGenero = nullptr, *dblkCarimbo = nullptr;
-    QFrame *pnlTipificacaoQualidade = nullptr;
-    QFrame *pnlTipificacao = nullptr, *pnlEdtTipificacao = nullptr, *pnlQualidade = nullptr,
-           *pnlEdtQualidade = nullptr;
-    QLabel *pnlAtalhoTipificacao = nullptr, *pnlAtalhoQualidade = nullptr;
-    QComboBox *DBLkTipificacao = nullptr, *DBLkQualidade = nullptr;
-    QFrame *pnlConfirma = nullptr;
-    QLabel *pnlAtalhoConfirma = nullptr;
-    QPushButton *btnConfirma = nullptr;
-    QFrame *pnlMensagem = nullptr;
-    QLabel *lblMensagem = nullptr, *lblMensagemTecnica = nullptr;
-    QFrame *pnlSequenciaGerada = nullptr;
-    QTableWidget *gridSequenciaGerada = nullptr;
+    // --- the toolbar's controls, under their given names ---
     QToolButton *btnLeitorRFID = nullptr, *SpeedButton1 = nullptr, *SpeedButton2 = nullptr,
                 *B_UltimaEtiqueta = nullptr, *B_Impressora = nullptr, *B_CarregarGRF = nullptr;
     QToolButton *B_Visualizar = nullptr; // "Visualizar", beside "Ultima Etiqueta"
@@ -267,14 +219,6 @@ protected:
 
 private:
     void montaTela();
-    // The screen's panels, one group each, built in the order the keys go through them.
-    QHBoxLayout *montaLinhaLote(QWidget *area);
-    QHBoxLayout *montaLinhaIdentificacao(QWidget *area);
-    QHBoxLayout *montaLinhaClassificacao(QWidget *area);
-    QHBoxLayout *montaLinhaDesclassificacao(QWidget *area);
-    QFrame *montaTipificacaoQualidade(QWidget *area);
-    QHBoxLayout *montaLinhaMensagem(QWidget *area);
-    QFrame *montaSequenciasGeradas(QWidget *area);
     void montaBarraFerramentas();
     void limpaCamposAnimal();
     void mostraLote();
@@ -295,7 +239,7 @@ private:
     bool passoGenero();
     bool passoCarimbo();
     bool passoQualidade();
-    bool semBrinco(); // refuses a field step before the ear tag
+    EntradaPasso entraPasso(); // whether the field step may open its field
     // Read codes.
     void aplicaCodigoLido(const CodigoLido &lido);
     void trataBrincoOuCracha(const QString &texto);
@@ -327,8 +271,6 @@ private:
     void atualizaGradeAposConfirmacao();
     void mostraMensagemTecnica(const QString &texto);
     void imprimeSegundaVia(double sequencia);
-    void imprimeLayoutAntigo(const QString &sqlLayout, const labels::TParametrosEtiquetaList &parametros,
-                             double idLayout);
     // Keys.
     struct Campo
     {

@@ -6,6 +6,7 @@
 
 #include "TF_PontoControleRastreabilidade1.h"
 #include "core/CodigoLido.h"
+#include "core/Passos.h"
 #include "core/Valores.h"
 
 #include "base/Error.h"
@@ -30,10 +31,6 @@ using T = TF_PontoControleRastreabilidade1;
 // A step returns false when it stops at once: the panel it belongs to is hidden,
 // and nothing that ends the step machine runs.
 using Passo = bool (T::*)();
-
-const QString kLerBrinco = QStringLiteral("É necessário LER O BRINCO antes !");
-// The badge step words it without the blank.
-const QString kLerBrincoCracha = QStringLiteral("É necessário LER O BRINCO antes!");
 
 void ativa(QFrame *painel, QWidget *controle)
 {
@@ -73,13 +70,26 @@ void TF_PontoControleRastreabilidade1::AcionaAtalho()
     update();
 }
 
-bool TF_PontoControleRastreabilidade1::semBrinco()
+// Asks the rules whether the step may open its field and paints what they say.
+EntradaPasso TF_PontoControleRastreabilidade1::entraPasso()
 {
-    if (operacaoTela.leuBrinco)
-        return false;
-    defineAtalho(atalho::F2);
-    mensagem(kLerBrinco);
-    return true;
+    PaineisVisiveis paineis;
+    paineis.tipificacaoQualidade = !pnlTipificacaoQualidade->isHidden();
+    paineis.genero = !pnlGeneroContainer->isHidden();
+    paineis.carimbo = !pnlCarimboContainer->isHidden();
+    const EntradaPasso e =
+        controlpoint::entraPasso(contexto(), operacaoTela.atalhoAcionado, paineis, edtIdade->text());
+    if (!e.aviso.isEmpty())
+        dialogs::ExibeAviso(e.aviso, 15, false);
+    if (e.mensagem && e.mensagemPrimeiro)
+        mensagem(*e.mensagem);
+    if (e.atalho)
+        defineAtalho(*e.atalho);
+    if (e.mensagem && !e.mensagemPrimeiro)
+        mensagem(*e.mensagem);
+    if (e.mensagemTecnica)
+        mensagemTecnica(*e.mensagemTecnica);
+    return e;
 }
 
 void TF_PontoControleRastreabilidade1::limpaCamposAnimal()
@@ -166,158 +176,121 @@ bool TF_PontoControleRastreabilidade1::passoProximoAnimal()
 
 bool TF_PontoControleRastreabilidade1::passoTipificacao()
 {
-    if (pnlTipificacaoQualidade->isHidden())
-        return false;
-    if (semBrinco())
-        return true;
-    recarregaTipificacoes();
-    mensagemTecnica(QString());
-    ativa(pnlEdtTipificacao, DBLkTipificacao);
-    MantemTipificacao();
-    return true;
+    const EntradaPasso e = entraPasso();
+    if (e.ativa) {
+        recarregaTipificacoes();
+        mensagemTecnica(QString());
+        ativa(pnlEdtTipificacao, DBLkTipificacao);
+        MantemTipificacao();
+    }
+    return !e.para;
 }
 
 bool TF_PontoControleRastreabilidade1::passoBrinco()
 {
-    if (!operacaoTela.selecionouLoteAbate) {
-        defineAtalho(atalho::F3);
-        mensagem(QStringLiteral("Selecione o Lote para informar o Brinco!"));
-        return true;
+    if (entraPasso().ativa) {
+        pnlAguardandoBrinco->hide();
+        ativa(pnlEdtBrinco, edtBrinco);
+        edtBrinco->selectAll();
     }
-    pnlAguardandoBrinco->hide();
-    ativa(pnlEdtBrinco, edtBrinco);
-    edtBrinco->selectAll();
     return true;
 }
 
 bool TF_PontoControleRastreabilidade1::passoCracha()
 {
-    const bool aqui = Parametros.crachaAqui();
-    const bool porCracha = Parametros.porCracha();
-    if (aqui && porCracha) {
-        if (operacaoTela.leuBrinco) {
-            ativa(pnlEdtCracha, edtCracha);
-            edtCracha->selectAll();
-        } else {
-            defineAtalho(atalho::F2);
-            mensagem(kLerBrincoCracha);
-        }
-    } else if (aqui && Parametros.porEtiqueta()) {
-        mensagem(QStringLiteral("A Etiqueta será impressa ao CONFIRMAR com F12!"));
-    } else if (!aqui && porCracha) {
-        dialogs::ExibeAviso(QStringLiteral("O Crachá será lido no 2º Ponto de Controle!"), 15, false);
-        if (operacaoTela.leuBrinco) {
-            defineAtalho(atalho::F5);
-        } else {
-            mensagem(kLerBrincoCracha);
-            defineAtalho(atalho::F2);
-        }
-    } else if (!aqui) {
-        mensagem(QStringLiteral("A Etiqueta será impressa no 2º PONTO!"));
+    if (entraPasso().ativa) {
+        ativa(pnlEdtCracha, edtCracha);
+        edtCracha->selectAll();
     }
     return true;
 }
 
+// F5 turns the sex over.
 bool TF_PontoControleRastreabilidade1::passoSexo()
 {
-    if (!operacaoTela.leuBrinco) {
-        mensagem(kLerBrinco);
-        return true;
+    if (entraPasso().ativa) {
+        ativa(pnlEdtSexo, edtSexo);
+        const QString sexo = RegistroAbate.sexo.value == "F" ? QStringLiteral("M") : QStringLiteral("F");
+        RegistroAbate.sexo.value = Value(sexo);
+        edtSexo->setText(sexo);
+        VerificaSexo();
     }
-    ativa(pnlEdtSexo, edtSexo);
-    const QString sexo = RegistroAbate.sexo.value == "F" ? QStringLiteral("M") : QStringLiteral("F");
-    RegistroAbate.sexo.value = Value(sexo);
-    edtSexo->setText(sexo);
-    VerificaSexo();
     return true;
 }
 
 bool TF_PontoControleRastreabilidade1::passoIdade()
 {
-    if (semBrinco())
-        return true;
-    ativa(pnlEdtIdade, edtIdade);
-    edtIdade->selectAll();
-    VerificaIdade();
+    if (entraPasso().ativa) {
+        ativa(pnlEdtIdade, edtIdade);
+        edtIdade->selectAll();
+        VerificaIdade();
+    }
     return true;
 }
 
 bool TF_PontoControleRastreabilidade1::passoRaca()
 {
-    if (semBrinco())
-        return true;
-    ativa(pnlEdtRaca, dblkRaca);
-    AtualizaRacaDesclassificacao();
+    if (entraPasso().ativa) {
+        ativa(pnlEdtRaca, dblkRaca);
+        AtualizaRacaDesclassificacao();
+    }
     return true;
 }
 
+// F8 opens and closes the list of reasons.
 bool TF_PontoControleRastreabilidade1::passoDesclassificacao()
 {
-    if (semBrinco())
-        return true;
-    ativa(pnlEdtDesclassificacao, dblkDesclassificacao);
-    listaDesclassificacaoAberta = !listaDesclassificacaoAberta;
-    if (RegistroAbate.anomalias.desclassificadoCanaleta)
-        marcaMotivos(Parametros.motivoDesclassificacaoCanaleta);
-    else
-        DesmarcaDesclassificacoes();
-    MarcaDesclassificacaoCanaleta();
+    if (entraPasso().ativa) {
+        ativa(pnlEdtDesclassificacao, dblkDesclassificacao);
+        listaDesclassificacaoAberta = !listaDesclassificacaoAberta;
+        if (RegistroAbate.anomalias.desclassificadoCanaleta)
+            marcaMotivos(Parametros.motivoDesclassificacaoCanaleta);
+        else
+            DesmarcaDesclassificacoes();
+        MarcaDesclassificacaoCanaleta();
+    }
     return true;
 }
 
 bool TF_PontoControleRastreabilidade1::passoGenero()
 {
-    if (pnlGeneroContainer->isHidden())
-        return false;
-    const QString idade = edtIdade->text().trimmed();
-    const auto recusa = [this](const QString &texto) {
-        defineAtalho(atalho::F6);
-        mensagemTecnica(texto);
-    };
-    if (idade.isEmpty())
-        recusa(QStringLiteral("É necessário informar a Idade antes !"));
-    else if (!ExisteIdade(idade))
-        recusa(QStringLiteral("IDADE informada não cadastrada!!"));
-    else if (semBrinco())
-        return true;
-    else {
+    const EntradaPasso e = entraPasso();
+    if (e.ativa) {
         CarregaListaGenero();
         mensagemTecnica(QString());
         ativa(pnlEdtGenero, DBLkGenero);
         AtualizaGenero();
     }
-    return true;
+    return !e.para;
 }
 
 bool TF_PontoControleRastreabilidade1::passoCarimbo()
 {
-    if (pnlCarimboContainer->isHidden())
-        return false;
-    if (semBrinco())
-        return true;
-    pnlEdtCarimbo->setEnabled(true);
-    dblkCarimbo->setEnabled(true);
-    if (dblkCarimbo->count() == 1) {
-        dblkCarimbo->setCurrentIndex(0);
+    const EntradaPasso e = entraPasso();
+    if (e.ativa) {
+        pnlEdtCarimbo->setEnabled(true);
+        dblkCarimbo->setEnabled(true);
+        if (dblkCarimbo->count() == 1) {
+            dblkCarimbo->setCurrentIndex(0);
+            AtualizaCarimbo();
+            setKeyPreview(true);
+        }
+        dblkCarimbo->setFocus();
         AtualizaCarimbo();
-        setKeyPreview(true);
     }
-    dblkCarimbo->setFocus();
-    AtualizaCarimbo();
-    return true;
+    return !e.para;
 }
 
 bool TF_PontoControleRastreabilidade1::passoQualidade()
 {
-    if (pnlTipificacaoQualidade->isHidden())
-        return false;
-    if (semBrinco())
-        return true;
-    recarregaQualidades();
-    mensagemTecnica(QString());
-    ativa(pnlEdtQualidade, DBLkQualidade);
-    MantemQualidade();
-    return true;
+    const EntradaPasso e = entraPasso();
+    if (e.ativa) {
+        recarregaQualidades();
+        mensagemTecnica(QString());
+        ativa(pnlEdtQualidade, DBLkQualidade);
+        MantemQualidade();
+    }
+    return !e.para;
 }
 
 void TF_PontoControleRastreabilidade1::executaPasso(int atalho)

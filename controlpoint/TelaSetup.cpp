@@ -225,16 +225,7 @@ void TF_PontoControleRastreabilidade1::DestacaAtalhos()
 
 bool TF_PontoControleRastreabilidade1::animalPronto() const
 {
-    if (!operacaoTela.selecionouLoteAbate || !operacaoTela.leuBrinco)
-        return false;
-    const Value &abatidos = RegistroAbate.quantidadeCbAbatidaLote;
-    const Value &cabecas = RegistroAbate.quantidadeCbLote;
-    if (cabecas.isNull() || abatidos.toDouble() >= cabecas.toDouble())
-        return false;
-    if (Parametros.crachaAqui() && Parametros.porCracha() &&
-        !operacaoTela.leuCracha)
-        return false;
-    return !operacaoTela.erroLeituraRFID;
+    return controlpoint::animalPronto(operacaoTela, RegistroAbate, Parametros);
 }
 
 void TF_PontoControleRastreabilidade1::HabilitaConfirma()

@@ -8,9 +8,12 @@
 #include "base/Error.h"
 #include "controlpoint/core/Classificacao.h"
 #include "controlpoint/core/CodigoLido.h"
+#include "controlpoint/core/Etiqueta.h"
 #include "controlpoint/core/Confirmacao.h"
 #include "controlpoint/core/Identificacao.h"
 #include "controlpoint/core/Lote.h"
+#include "controlpoint/core/Passos.h"
+#include "controlpoint/core/Valores.h"
 #include "db/Query.h"
 
 #include <QTest>
@@ -95,9 +98,15 @@ private Q_SLOTS:
     void regraDeRaca();
     void numeracao_data();
     void numeracao();
+    void entradaDosPassos_data();
+    void entradaDosPassos();
+    void animalPronto_data();
+    void animalPronto();
     void verificaConfirmacao_data();
     void verificaConfirmacao();
     void confirmacaoRegistraEHistorico();
+    void pedidoDeEtiqueta_data();
+    void pedidoDeEtiqueta();
     void confirmacaoQueFalhaDesfaz();
 };
 
@@ -369,6 +378,136 @@ void TstRegras::numeracao()
     QCOMPARE(planta.r.numeroBrinco.toText(), brinco);
 }
 
+// Whether a function key's step opens its field, and where the operator is sent
+// otherwise. Columns: the step, what is missing or hidden ("lote", "brinco",
+// "painel"), where the badge is read ("aqui": badge here, "etiqueta": label
+// here, "ponto2": badge at the second point, "etiqueta2": label at the second
+// point), the age as typed; then what comes back ("-": left as it is).
+void TstRegras::entradaDosPassos_data()
+{
+    QTest::addColumn<int>("passo");
+    QTest::addColumn<QString>("falta");
+    QTest::addColumn<QString>("cracha");
+    QTest::addColumn<QString>("idade");
+    QTest::addColumn<bool>("para");
+    QTest::addColumn<bool>("ativa");
+    QTest::addColumn<int>("vaiPara"); // 0: stays
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<QString>("tecnica");
+    QTest::addColumn<QString>("aviso");
+
+    const QString lerBrinco = QStringLiteral("É necessário LER O BRINCO antes !");
+    QTest::newRow("ear tag before a lot") << atalho::F2 << "lote" << "aqui" << "" << false << false << atalho::F3
+                                          << "Selecione o Lote para informar o Brinco!" << "-" << "";
+    QTest::newRow("ear tag with a lot") << atalho::F2 << "brinco" << "aqui" << "" << false << true << 0 << "-"
+                                        << "-" << "";
+    QTest::newRow("age before the ear tag") << atalho::F6 << "brinco" << "aqui" << "" << false << false
+                                            << atalho::F2 << lerBrinco << "-" << "";
+    QTest::newRow("breed after the ear tag") << atalho::F7 << "" << "aqui" << "" << false << true << 0 << "-"
+                                             << "-" << "";
+    QTest::newRow("reasons before the ear tag") << atalho::F8 << "brinco" << "aqui" << "" << false << false
+                                                << atalho::F2 << lerBrinco << "-" << "";
+    QTest::newRow("sex before the ear tag: stays") << atalho::F5 << "brinco" << "aqui" << "" << false << false
+                                                   << 0 << lerBrinco << "-" << "";
+    QTest::newRow("typification hidden") << atalho::F1 << "painel" << "aqui" << "" << true << false << 0 << "-"
+                                         << "-" << "";
+    QTest::newRow("quality before the ear tag") << atalho::F11 << "brinco" << "aqui" << "" << false << false
+                                                << atalho::F2 << lerBrinco << "-" << "";
+    QTest::newRow("gender class hidden") << atalho::F9 << "painel" << "aqui" << "2" << true << false << 0 << "-"
+                                         << "-" << "";
+    QTest::newRow("gender class without an age") << atalho::F9 << "" << "aqui" << " " << false << false
+                                                 << atalho::F6 << "-" << "É necessário informar a Idade antes !"
+                                                 << "";
+    QTest::newRow("gender class with an unknown age") << atalho::F9 << "" << "aqui" << "99" << false << false
+                                                      << atalho::F6 << "-" << "IDADE informada não cadastrada!!"
+                                                      << "";
+    QTest::newRow("gender class before the ear tag") << atalho::F9 << "brinco" << "aqui" << "2" << false << false
+                                                     << atalho::F2 << lerBrinco << "-" << "";
+    QTest::newRow("gender class") << atalho::F9 << "" << "aqui" << "2" << false << true << 0 << "-"
+                                  << "-" << "";
+    QTest::newRow("stamp hidden") << atalho::F10 << "painel" << "aqui" << "" << true << false << 0 << "-" << "-"
+                                  << "";
+    QTest::newRow("badge here") << atalho::F4 << "" << "aqui" << "" << false << true << 0 << "-" << "-" << "";
+    QTest::newRow("badge here before the ear tag")
+        << atalho::F4 << "brinco" << "aqui" << "" << false << false << atalho::F2
+        << "É necessário LER O BRINCO antes!" << "-" << "";
+    QTest::newRow("label here") << atalho::F4 << "" << "etiqueta" << "" << false << false << 0
+                                << "A Etiqueta será impressa ao CONFIRMAR com F12!" << "-" << "";
+    QTest::newRow("badge at the second point") << atalho::F4 << "" << "ponto2" << "" << false << false
+                                               << atalho::F5 << "-" << "-"
+                                               << "O Crachá será lido no 2º Ponto de Controle!";
+    QTest::newRow("badge at the second point before the ear tag")
+        << atalho::F4 << "brinco" << "ponto2" << "" << false << false << atalho::F2
+        << "É necessário LER O BRINCO antes!" << "-" << "O Crachá será lido no 2º Ponto de Controle!";
+    QTest::newRow("label at the second point") << atalho::F4 << "" << "etiqueta2" << "" << false << false << 0
+                                               << "A Etiqueta será impressa no 2º PONTO!" << "-" << "";
+}
+
+void TstRegras::entradaDosPassos()
+{
+    QFETCH(int, passo);
+    QFETCH(QString, falta);
+    QFETCH(QString, cracha);
+    QFETCH(QString, idade);
+    QFETCH(bool, para);
+    QFETCH(bool, ativa);
+    QFETCH(int, vaiPara);
+    QFETCH(QString, mensagem);
+    QFETCH(QString, tecnica);
+    QFETCH(QString, aviso);
+    Planta planta;
+    planta.escolheLote2();
+    planta.op.selecionouLoteAbate = falta != QLatin1String("lote");
+    planta.op.leuBrinco = falta.isEmpty() || falta == QLatin1String("painel");
+    planta.p.pontoLeituraCracha = cracha.endsWith(QLatin1Char('2')) ? PontoCracha::PontoControle2 : PontoCracha::Aqui;
+    planta.p.metodoIdentificaAnimalAbate =
+        cracha.startsWith(QLatin1String("etiqueta")) ? MetodoIdentificacao::Etiqueta : MetodoIdentificacao::Cracha;
+    PaineisVisiveis paineis;
+    if (falta == QLatin1String("painel"))
+        paineis = PaineisVisiveis{false, false, false};
+    const EntradaPasso e = entraPasso(planta.ctx(), passo, paineis, idade);
+    QCOMPARE(e.para, para);
+    QCOMPARE(e.ativa, ativa);
+    QCOMPARE(e.atalho.value_or(0), vaiPara);
+    QCOMPARE(e.mensagem.value_or(QStringLiteral("-")), mensagem);
+    QCOMPARE(e.mensagemTecnica.value_or(QStringLiteral("-")), tecnica);
+    QCOMPARE(e.aviso, aviso);
+}
+
+// Whether "Confirma" may be pressed: a lot chosen and not full, the ear tag
+// read, the badge read where this point reads it, and no RFID refusal.
+void TstRegras::animalPronto_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<bool>("pronto");
+    QTest::newRow("ready") << "" << true;
+    QTest::newRow("no lot") << "lote" << false;
+    QTest::newRow("no ear tag") << "brinco" << false;
+    QTest::newRow("the lot full") << "cheio" << false;
+    QTest::newRow("the lot's head count unknown") << "semCabecas" << false;
+    QTest::newRow("badge here not read") << "cracha" << false;
+    QTest::newRow("badge at the second point not read") << "cracha2" << true;
+    QTest::newRow("RFID refused") << "rfid" << false;
+}
+
+void TstRegras::animalPronto()
+{
+    QFETCH(QString, caso);
+    QFETCH(bool, pronto);
+    TParametros p;
+    p.pontoLeituraCracha = caso == QLatin1String("cracha2") ? PontoCracha::PontoControle2 : PontoCracha::Aqui;
+    p.metodoIdentificaAnimalAbate = MetodoIdentificacao::Cracha;
+    TOperacao op;
+    op.selecionouLoteAbate = caso != QLatin1String("lote");
+    op.leuBrinco = caso != QLatin1String("brinco");
+    op.leuCracha = !caso.startsWith(QLatin1String("cracha"));
+    op.erroLeituraRFID = caso == QLatin1String("rfid");
+    TRegistroAbate r;
+    r.quantidadeCbLote = caso == QLatin1String("semCabecas") ? Value() : Value(10);
+    r.quantidadeCbAbatidaLote = Value(caso == QLatin1String("cheio") ? 10 : 9);
+    QCOMPARE(controlpoint::animalPronto(op, r, p), pronto);
+}
+
 void TstRegras::verificaConfirmacao_data()
 {
     QTest::addColumn<QString>("falta");
@@ -501,3 +640,79 @@ void TstRegras::confirmacaoQueFalhaDesfaz()
 
 QTEST_GUILESS_MAIN(TstRegras)
 #include "tst_regras.moc"
+
+// Which registration and layout a label is for, and the refusals before anything
+// reaches the printer. Columns: which label, what is changed ("semLayout",
+// "inativo", "semSql", "outroDia", "sequenciaInexistente"), then what comes back.
+void TstRegras::pedidoDeEtiqueta_data()
+{
+    QTest::addColumn<int>("qual");
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("aviso"); // the start of the warning; empty: none
+    QTest::addColumn<bool>("naoEncontrada");
+    QTest::addColumn<QString>("registro"); // "confirmado", "ultimo", "zero": which registration is bound
+
+    const int confirmada = int(QualEtiqueta::Confirmada), ultima = int(QualEtiqueta::Ultima),
+              segunda = int(QualEtiqueta::SegundaVia);
+    QTest::newRow("the one just confirmed") << confirmada << "" << "" << false << "confirmado";
+    QTest::newRow("the day's last") << ultima << "" << "" << false << "ultimo";
+    QTest::newRow("the day's last of a day without any") << ultima << "outroDia" << "" << false << "zero";
+    QTest::newRow("a second copy by its sequence") << segunda << "" << "" << false << "ultimo";
+    QTest::newRow("a second copy the day does not have") << segunda << "sequenciaInexistente" << "" << true << "";
+    QTest::newRow("no layout in the parameters")
+        << confirmada << "semLayout" << "É necessário informar o layout a ser impresso" << false << "";
+    QTest::newRow("an inactive layout") << ultima << "inativo" << "O Layout (" << false << "";
+    QTest::newRow("a layout without SQL") << confirmada << "semSql" << "É necessário informar o SQL para o Layout 999"
+                                          << false << "";
+}
+
+void TstRegras::pedidoDeEtiqueta()
+{
+    QFETCH(int, qual);
+    QFETCH(QString, caso);
+    QFETCH(QString, aviso);
+    QFETCH(bool, naoEncontrada);
+    QFETCH(QString, registro);
+    Planta planta;
+    planta.escolheLote2();
+    // The demo day already has registrations to reprint.
+    db::Query ultimoDoDia(*planta.c, "SELECT ID_REGISTRO_ABATE, SEQUENCIA_ABATE FROM ZAMPO_PEC.REGISTRO_ABATE "
+                                     "WHERE DATA_ABATE = :DIA ORDER BY SEQUENCIA_ABATE DESC");
+    ultimoDoDia.bind("DIA", diaAbate(kDataAbate));
+    const db::ResultSet linha = ultimoDoDia.open();
+    QVERIFY(!linha.isEmpty());
+    const qint64 ultimo = linha.field("ID_REGISTRO_ABATE").toInt64();
+    const qint64 sequencia = linha.field("SEQUENCIA_ABATE").toInt64();
+    planta.r.idRegistroAbate = Value(4242);
+    planta.r.numeroCracha = Value("0042");
+    if (caso == QLatin1String("semLayout"))
+        planta.p.idLayoutEtqIdentificaAbate = Value();
+    else if (caso == QLatin1String("inativo"))
+        planta.p.layout_etiqueta_ativo = Indicador::Nao;
+    else if (caso == QLatin1String("semSql"))
+        planta.p.idLayoutEtqIdentificaAbate = Value(999);
+    Contexto ctx = planta.ctx();
+    if (caso == QLatin1String("outroDia"))
+        ctx.dataAbate = kDataAbate.addDays(1);
+    const double seq = caso == QLatin1String("sequenciaInexistente") ? 9999 : double(sequencia);
+
+    const PedidoEtiqueta pedido = preparaEtiqueta(ctx, QualEtiqueta(qual), seq);
+    QCOMPARE(pedido.naoEncontrada, naoEncontrada);
+    QVERIFY2(aviso.isEmpty() ? pedido.aviso.isEmpty() : pedido.aviso.startsWith(aviso), qPrintable(pedido.aviso));
+    QCOMPARE(bool(pedido.etiqueta), registro != QString());
+    if (!pedido.etiqueta)
+        return;
+    const EtiquetaRegistro &e = *pedido.etiqueta;
+    QVERIFY(!e.sqlLayout.trimmed().isEmpty());
+    QCOMPARE(e.idLayout, planta.p.idLayoutEtqIdentificaAbate.toDouble());
+    QCOMPARE(e.dataAbate, ctx.dataAbate);
+    if (registro == QLatin1String("confirmado")) {
+        QCOMPARE(e.idRegistro.toInt64(), 4242);
+        QCOMPARE(e.cracha.toText(), QStringLiteral("0042"));
+    } else if (registro == QLatin1String("ultimo")) {
+        QCOMPARE(e.idRegistro.toInt64(), ultimo);
+    } else {
+        QCOMPARE(e.idRegistro.toInt64(), 0);
+        QCOMPARE(e.cracha.toText(), QString());
+    }
+}

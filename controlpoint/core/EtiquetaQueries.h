@@ -1,11 +1,9 @@
 #pragma once
 // The SQL of the identification label: the registration to reprint (the last of
-// the day, or one by its sequence). The older layouts are printed by the label
-// library (labels/LayoutAntigo.h).
+// the day, or one by its sequence).
 
 #include "db/Connection.h"
 #include "db/Query.h"
-#include "labels/LayoutAntigo.h"
 
 #include <QDate>
 
@@ -15,9 +13,5 @@ namespace controlpoint {
 db::ResultSet registroUltimaEtiqueta(db::Connection &c, const QDate &dataAbate, double empresa);
 // Q_SegundaVia: the registration with that sequence on the day, of the company.
 db::ResultSet registroSegundaVia(db::Connection &c, const QDate &dataAbate, double sequencia, double empresa);
-
-// The lines an older layout prints, for the label preview: the engine is the
-// label library's.
-using labels::textoLayoutAntigo;
 
 } // namespace controlpoint

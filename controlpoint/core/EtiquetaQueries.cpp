@@ -1,6 +1,6 @@
 #include "EtiquetaQueries.h"
 
-#include "core/Valores.h"
+#include "Valores.h"
 
 namespace controlpoint {
 

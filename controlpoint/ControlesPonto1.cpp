@@ -1,0 +1,465 @@
+// The control point screen's controls: one panel per step (caption, function-key
+// label, inner panel with the input control), the message panel and the
+// generated sequences panel. Sizes suit an operator with gloves: large type in
+// the fields, large key labels.
+
+#include "ControlesPonto1.h"
+#include "dialogs/TNumEdit.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace controlpoint {
+
+namespace {
+
+constexpr int kLarguraQuadroSequencias = 400;
+
+QFont fonte(int pontos, bool negrito = true)
+{
+    QFont f;
+    f.setPointSize(pontos);
+    f.setBold(negrito);
+    return f;
+}
+
+QFrame *painel(QWidget *pai, const QString &nome)
+{
+    auto *p = new QFrame(pai);
+    p->setObjectName(nome);
+    p->setFrameShape(QFrame::StyledPanel);
+    p->setFrameShadow(QFrame::Raised);
+    p->setAutoFillBackground(true);
+    return p;
+}
+
+QLabel *rotulo(QWidget *pai, const QString &nome, const QString &texto, int pontos = 10)
+{
+    auto *l = new QLabel(texto, pai);
+    l->setObjectName(nome);
+    l->setFont(fonte(pontos));
+    return l;
+}
+
+QLabel *atalho(QWidget *pai, const QString &nome, const QString &tecla)
+{
+    auto *l = rotulo(pai, nome, tecla, 11);
+    l->setAlignment(Qt::AlignCenter);
+    l->setFixedSize(40, 22);
+    l->setAutoFillBackground(true);
+    return l;
+}
+
+QLineEdit *campo(QWidget *pai, const QString &nome, int pontos = 16)
+{
+    auto *e = new QLineEdit(pai);
+    e->setObjectName(nome);
+    e->setFont(fonte(pontos));
+    return e;
+}
+
+QComboBox *lista(QWidget *pai, const QString &nome)
+{
+    auto *c = new QComboBox(pai);
+    c->setObjectName(nome);
+    c->setFont(fonte(12));
+    c->setEditable(false);
+    return c;
+}
+
+// A step panel: caption and key label on top, then the inner panel with the control.
+struct Passo
+{
+    QFrame *externo;
+    QLabel *titulo;
+    QLabel *tecla;
+    QFrame *interno;
+    QVBoxLayout *conteudo;
+};
+
+Passo passo(QWidget *pai, const QString &nomePainel, const QString &titulo, const QString &nomeTitulo,
+            const QString &nomeAtalho, const QString &tecla, const QString &nomeInterno)
+{
+    Passo p{};
+    p.externo = painel(pai, nomePainel);
+    auto *v = new QVBoxLayout(p.externo);
+    v->setContentsMargins(4, 2, 4, 4);
+    v->setSpacing(2);
+    auto *topo = new QHBoxLayout;
+    p.titulo = rotulo(p.externo, nomeTitulo, titulo, 10);
+    topo->addWidget(p.titulo);
+    topo->addStretch();
+    if (!nomeAtalho.isEmpty()) {
+        p.tecla = atalho(p.externo, nomeAtalho, tecla);
+        topo->addWidget(p.tecla);
+    }
+    v->addLayout(topo);
+    p.interno = new QFrame(p.externo);
+    p.interno->setObjectName(nomeInterno);
+    p.interno->setAutoFillBackground(true);
+    p.conteudo = new QVBoxLayout(p.interno);
+    p.conteudo->setContentsMargins(0, 0, 0, 0);
+    p.conteudo->setSpacing(2);
+    v->addWidget(p.interno, 1);
+    return p;
+}
+
+} // namespace
+
+void ControlesPonto1::montaControles(QWidget *area)
+{
+    auto *principal = new QHBoxLayout(area);
+    principal->setContentsMargins(4, 4, 4, 4);
+    principal->setSpacing(4);
+    auto *grade = new QVBoxLayout;
+    grade->setSpacing(4);
+    principal->addLayout(grade, 1);
+
+    // The rows of step panels, top to bottom, in the order the keys go through them.
+    grade->addLayout(montaLinhaLote(area));
+    grade->addLayout(montaLinhaIdentificacao(area));
+    grade->addLayout(montaLinhaClassificacao(area));
+    grade->addLayout(montaLinhaDesclassificacao(area));
+    grade->addWidget(montaTipificacaoQualidade(area));
+    grade->addLayout(montaLinhaMensagem(area), 1);
+    principal->addWidget(montaSequenciasGeradas(area));
+    pnlSequenciaGerada->hide();
+}
+
+// Lot, slaughter date, slaughter sequence.
+QHBoxLayout *ControlesPonto1::montaLinhaLote(QWidget *area)
+{
+    auto *linha = new QHBoxLayout;
+    {
+        Passo p = passo(area, "pnlLote", "Lote", "lblTopoLote", "pnlAtalhoLote", "F3", "pnlEdtLote");
+        pnlLote = p.externo;
+        pnlAtalhoLote = p.tecla;
+        auto *g = new QGridLayout;
+        g->setSpacing(2);
+        g->addWidget(rotulo(p.interno, "lblTopoSeqLote", "Seq. Lote", 9), 0, 0);
+        g->addWidget(rotulo(p.interno, "lblTopoQuantidade", "Quantidade", 9), 0, 1);
+        g->addWidget(rotulo(p.interno, "lblTopoHabilitacao", "Habilitação", 9), 0, 2);
+        lblDescricaoLote = rotulo(p.interno, "lblDescricaoLote", "?", 18);
+        lblDescricaoQtd = rotulo(p.interno, "lblDescricaoQtd", "?", 18);
+        lblDescricaoDestino = rotulo(p.interno, "lblDescricaoDestino", "?", 18);
+        g->addWidget(lblDescricaoLote, 1, 0);
+        g->addWidget(lblDescricaoQtd, 1, 1);
+        g->addWidget(lblDescricaoDestino, 1, 2);
+        p.conteudo->addLayout(g);
+        linha->addWidget(pnlLote, 3);
+    }
+    {
+        Passo p = passo(area, "pnlDataAbate", "Data Abate", "lblTopoDataAbate", {}, {}, "pnlEdtDataAbate");
+        pnlDataAbate = p.externo;
+        edtDataAbate = new QDateTimeEdit(p.interno);
+        edtDataAbate->setObjectName("edtDataAbate");
+        edtDataAbate->setDisplayFormat("dd/MM/yyyy");
+        edtDataAbate->setFont(fonte(16));
+        edtDataAbate->setEnabled(false); // changed only with Ctrl+Shift+D
+        p.conteudo->addWidget(edtDataAbate);
+        linha->addWidget(pnlDataAbate, 2);
+    }
+    {
+        Passo p = passo(area, "pnlSeqAbate", "Seq. Abate", "lblTopoSeqAbate", {}, {}, "pnlEdtSeqAbate");
+        pnlSeqAbate = p.externo;
+        lblDescricaoSeqAbate = rotulo(p.interno, "lblDescricaoSeqAbate", QString(), 22);
+        p.conteudo->addWidget(lblDescricaoSeqAbate);
+        PanelSequenciaAbate = new QFrame(p.interno);
+        PanelSequenciaAbate->setObjectName("PanelSequenciaAbate");
+        auto *h = new QHBoxLayout(PanelSequenciaAbate);
+        h->setContentsMargins(0, 0, 0, 0);
+        edtSequenciaAbate = new dialogs::TNumEdit(PanelSequenciaAbate);
+        edtSequenciaAbate->setObjectName("edtSequenciaAbate");
+        edtSequenciaAbate->setFont(fonte(16));
+        dialogs::configuraCampoSequenciaAbate(*edtSequenciaAbate);
+        h->addWidget(edtSequenciaAbate);
+        p.conteudo->addWidget(PanelSequenciaAbate);
+        PanelSequenciaAbate->hide();
+        linha->addWidget(pnlSeqAbate, 2);
+    }
+    return linha;
+}
+
+// Ear tag, badge or label, RFID.
+QHBoxLayout *ControlesPonto1::montaLinhaIdentificacao(QWidget *area)
+{
+    auto *linha = new QHBoxLayout;
+    {
+        Passo p =
+            passo(area, "pnlBrinco", "Brinco", "lblTopoBrinco", "pnlAtalhoBrinco", "F2", "pnlEdtBrinco");
+        pnlBrinco = p.externo;
+        pnlAtalhoBrinco = p.tecla;
+        pnlEdtBrinco = p.interno;
+        edtBrinco = campo(p.interno, "edtBrinco", 18);
+        edtBrinco->setText("?");
+        p.conteudo->addWidget(edtBrinco);
+        // The notice lies over the ear-tag field while the reader is awaited.
+        pnlAguardandoBrinco =
+            rotulo(pnlBrinco, "pnlAguardandoBrinco", "Aguardando Leitura de Brinco ...", 14);
+        pnlAguardandoBrinco->setAlignment(Qt::AlignCenter);
+        pnlAguardandoBrinco->setAutoFillBackground(true);
+        pnlAguardandoBrinco->setStyleSheet("background-color: rgb(255, 255, 192); color: navy;");
+        pnlAguardandoBrinco->hide();
+        linha->addWidget(pnlBrinco, 3);
+    }
+    {
+        Passo p = passo(area, "pnlCracha", "Crachá\\Etiqueta", "lblTopoCracha", "pnlAtalhoCracha", "F4",
+                        "pnlEdtCracha");
+        pnlCracha = p.externo;
+        lblTopoCracha = p.titulo;
+        pnlAtalhoCracha = p.tecla;
+        pnlEdtCracha = p.interno;
+        edtCracha = campo(p.interno, "edtCracha", 18);
+        edtCracha->setText("?");
+        p.conteudo->addWidget(edtCracha);
+        pnlAvisoPontoCracha = rotulo(pnlCracha, "pnlAvisoPontoCracha", "Exec no Ponto de Ctrl #2", 12);
+        pnlAvisoPontoCracha->setAlignment(Qt::AlignCenter);
+        pnlAvisoPontoCracha->setAutoFillBackground(true);
+        pnlAvisoPontoCracha->setStyleSheet("background-color: rgb(255, 255, 192); color: maroon;");
+        pnlAvisoPontoCracha->hide();
+        linha->addWidget(pnlCracha, 2);
+    }
+    {
+        Passo p = passo(area, "pnlIdentificadorRFIDContainer", "Identificador RFID", "lblTopoRFID", {}, {},
+                        "pnlEdtIdentificadorRFID");
+        pnlIdentificadorRFIDContainer = p.externo;
+        edtIdentificadorRFID = campo(p.interno, "edtIdentificadorRFID", 14);
+        edtIdentificadorRFID->setText("?");
+        p.conteudo->addWidget(edtIdentificadorRFID);
+        linha->addWidget(pnlIdentificadorRFIDContainer, 2);
+    }
+    return linha;
+}
+
+// Sex, age, breed.
+QHBoxLayout *ControlesPonto1::montaLinhaClassificacao(QWidget *area)
+{
+    auto *linha = new QHBoxLayout;
+    {
+        Passo p = passo(area, "pnlSexo", "Sexo", "lblTopoSexo", "pnlAtalhoSexo", "F5", "pnlEdtSexo");
+        pnlSexo = p.externo;
+        pnlAtalhoSexo = p.tecla;
+        pnlEdtSexo = p.interno;
+        auto *h = new QHBoxLayout;
+        edtSexo = campo(p.interno, "edtSexo", 20);
+        edtSexo->setMaxLength(1);
+        edtSexo->setFixedWidth(44);
+        mmLegendaSexo = new QPlainTextEdit("M - Macho\nF - Fêmea", p.interno);
+        mmLegendaSexo->setObjectName("mmLegendaSexo");
+        mmLegendaSexo->setReadOnly(true);
+        mmLegendaSexo->setFocusPolicy(Qt::NoFocus);
+        mmLegendaSexo->setFont(fonte(9, false));
+        mmLegendaSexo->setFixedHeight(48);
+        h->addWidget(edtSexo, 0, Qt::AlignTop);
+        h->addWidget(mmLegendaSexo, 1, Qt::AlignTop);
+        p.conteudo->addLayout(h);
+        p.conteudo->addStretch();
+        linha->addWidget(pnlSexo, 2);
+    }
+    {
+        Passo p =
+            passo(area, "pnlIdade", "Idade Faixa", "lblTopoIdade", "pnlAtalhoIdade", "F6", "pnlEdtIdade");
+        pnlIdade = p.externo;
+        pnlAtalhoIdade = p.tecla;
+        pnlEdtIdade = p.interno;
+        auto *g = new QGridLayout;
+        edtIdade = campo(p.interno, "edtIdade", 20);
+        edtIdade->setFixedWidth(60);
+        g->addWidget(edtIdade, 0, 0);
+        g->addWidget(rotulo(p.interno, "lblTopoIdadeMeses", "Idade Meses", 9), 1, 0);
+        lblDescricaoIdadeMeses = rotulo(p.interno, "lblDescricaoIdadeMeses", QString(), 14);
+        g->addWidget(lblDescricaoIdadeMeses, 2, 0);
+        mmLegendaIdade = new QPlainTextEdit(p.interno);
+        mmLegendaIdade->setObjectName("mmLegendaIdade");
+        mmLegendaIdade->setPlainText("1 - Até 12 meses\n2 - De 13 a 24 meses\n3 - De 25 a 36 meses\n"
+                                     "4 - De 37 a 48 meses\n5 - Maior de 48 meses");
+        mmLegendaIdade->setReadOnly(true);
+        mmLegendaIdade->setFocusPolicy(Qt::NoFocus);
+        mmLegendaIdade->setFont(fonte(9, false));
+        g->addWidget(mmLegendaIdade, 0, 1, 3, 1);
+        p.conteudo->addLayout(g);
+        linha->addWidget(pnlIdade, 3);
+    }
+    {
+        Passo p = passo(area, "pnlRaca", "Raça", "lblTopoRaca", "pnlAtalhoRaca", "F7", "pnlEdtRaca");
+        pnlRaca = p.externo;
+        pnlAtalhoRaca = p.tecla;
+        pnlEdtRaca = p.interno;
+        dblkRaca = lista(p.interno, "dblkRaca");
+        p.conteudo->addWidget(dblkRaca);
+        p.conteudo->addStretch();
+        linha->addWidget(pnlRaca, 6);
+    }
+    return linha;
+}
+
+// Manual disqualification; gender class and stamp.
+QHBoxLayout *ControlesPonto1::montaLinhaDesclassificacao(QWidget *area)
+{
+    auto *linha = new QHBoxLayout;
+    {
+        Passo p = passo(area, "pnlDesclassificacao", "Desclassificação Manual", "lblTopoDesclassificacao",
+                        "pnlAtalhoDesclassificacao", "F8", "pnlEdtDesclassificacao");
+        pnlDesclassificacao = p.externo;
+        pnlAtalhoDesclassificacao = p.tecla;
+        pnlEdtDesclassificacao = p.interno;
+        dblkDesclassificacao = new QListWidget(p.interno);
+        dblkDesclassificacao->setObjectName("dblkDesclassificacao");
+        dblkDesclassificacao->setFont(fonte(10));
+        // Six rows shown.
+        dblkDesclassificacao->setFixedHeight(6 * 19 + 6);
+        p.conteudo->addWidget(dblkDesclassificacao);
+        linha->addWidget(pnlDesclassificacao, 5);
+    }
+    {
+        pnlGeneroCarimbo = new QFrame(area);
+        pnlGeneroCarimbo->setObjectName("pnlGeneroCarimbo");
+        auto *h = new QHBoxLayout(pnlGeneroCarimbo);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(4);
+        // Each list step of the row sits in a container that the parameters show or hide.
+        auto listaEmContainer = [&](const QString &nomeContainer, const QString &nomePainel,
+                                    const QString &titulo, const QString &nomeTitulo,
+                                    const QString &nomeAtalho, const QString &tecla,
+                                    const QString &nomeInterno, const QString &nomeLista, QFrame *&container,
+                                    QComboBox *&controle) {
+            container = new QFrame(pnlGeneroCarimbo);
+            container->setObjectName(nomeContainer);
+            auto *v = new QVBoxLayout(container);
+            v->setContentsMargins(0, 0, 0, 0);
+            Passo p = passo(container, nomePainel, titulo, nomeTitulo, nomeAtalho, tecla, nomeInterno);
+            controle = lista(p.interno, nomeLista);
+            p.conteudo->addWidget(controle);
+            p.conteudo->addStretch();
+            v->addWidget(p.externo);
+            return p;
+        };
+        Passo g =
+            listaEmContainer("pnlGeneroContainer", "pnlGenero", "Gênero", "lblTopoGenero", "pnlAtalhoGenero",
+                             "F9", "pnlEdtGenero", "DBLkGenero", pnlGeneroContainer, DBLkGenero);
+        pnlGenero = g.externo;
+        pnlAtalhoGenero = g.tecla;
+        pnlEdtGenero = g.interno;
+        Passo c = listaEmContainer("pnlCarimboContainer", "pnlCarimbo", "Carimbo", "lblTopoCarimbo",
+                                   "pnlAtalhoCarimbo", "F10", "pnlEdtCarimbo", "dblkCarimbo",
+                                   pnlCarimboContainer, dblkCarimbo);
+        pnlCarimbo = c.externo;
+        pnlAtalhoCarimbo = c.tecla;
+        pnlEdtCarimbo = c.interno;
+        h->addWidget(pnlGeneroContainer, 1);
+        h->addWidget(pnlCarimboContainer, 1);
+        linha->addWidget(pnlGeneroCarimbo, 6);
+    }
+    return linha;
+}
+
+// Typification and quality (shown when this point classifies the carcass).
+QFrame *ControlesPonto1::montaTipificacaoQualidade(QWidget *area)
+{
+    pnlTipificacaoQualidade = new QFrame(area);
+    pnlTipificacaoQualidade->setObjectName("pnlTipificacaoQualidade");
+    auto *h = new QHBoxLayout(pnlTipificacaoQualidade);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(4);
+    Passo t = passo(pnlTipificacaoQualidade, "pnlTipificacao", "Tipificação", "lblTopoTipificacao",
+                    "pnlAtalhoTipificacao", "F1", "pnlEdtTipificacao");
+    pnlTipificacao = t.externo;
+    pnlAtalhoTipificacao = t.tecla;
+    pnlEdtTipificacao = t.interno;
+    DBLkTipificacao = lista(t.interno, "DBLkTipificacao");
+    t.conteudo->addWidget(DBLkTipificacao);
+    Passo q = passo(pnlTipificacaoQualidade, "pnlQualidade", "Qualidade", "lblTopoQualidade",
+                    "pnlAtalhoQualidade", "F11", "pnlEdtQualidade");
+    pnlQualidade = q.externo;
+    pnlAtalhoQualidade = q.tecla;
+    pnlEdtQualidade = q.interno;
+    DBLkQualidade = lista(q.interno, "DBLkQualidade");
+    q.conteudo->addWidget(DBLkQualidade);
+    h->addWidget(pnlTipificacao, 1);
+    h->addWidget(pnlQualidade, 1);
+    pnlTipificacaoQualidade->setFixedHeight(74);
+    return pnlTipificacaoQualidade;
+}
+
+// Messages and the confirmation.
+QHBoxLayout *ControlesPonto1::montaLinhaMensagem(QWidget *area)
+{
+    auto *linha = new QHBoxLayout;
+    {
+        pnlMensagem = new QFrame(area);
+        pnlMensagem->setObjectName("pnlMensagem");
+        pnlMensagem->setFrameShape(QFrame::StyledPanel);
+        pnlMensagem->setStyleSheet("QFrame#pnlMensagem { background-color: gray; }");
+        auto *v = new QVBoxLayout(pnlMensagem);
+        lblMensagem = rotulo(pnlMensagem, "lblMensagem", QString(), 20);
+        lblMensagem->setAlignment(Qt::AlignCenter);
+        lblMensagem->setWordWrap(true);
+        lblMensagem->setStyleSheet("color: white;");
+        lblMensagemTecnica = rotulo(pnlMensagem, "lblMensagemTecnica", QString(), 11);
+        lblMensagemTecnica->setAlignment(Qt::AlignCenter);
+        lblMensagemTecnica->setWordWrap(true);
+        lblMensagemTecnica->setStyleSheet("color: white;");
+        v->addWidget(lblMensagem, 2);
+        v->addWidget(lblMensagemTecnica, 1);
+        linha->addWidget(pnlMensagem, 5);
+    }
+    {
+        Passo p = passo(area, "pnlConfirma", QString(), "lblTopoConfirma", "pnlAtalhoConfirma", "F12",
+                        "pnlEdtConfirma");
+        pnlConfirma = p.externo;
+        pnlAtalhoConfirma = p.tecla;
+        btnConfirma = new QPushButton("Confirma", p.interno);
+        btnConfirma->setObjectName("btnConfirma");
+        btnConfirma->setFont(fonte(18));
+        btnConfirma->setMinimumHeight(60);
+        btnConfirma->setEnabled(false);
+        btnConfirma->setAutoDefault(false);
+        p.conteudo->addWidget(btnConfirma);
+        linha->addWidget(pnlConfirma, 1);
+    }
+    return linha;
+}
+
+// Generated sequences, at the right, shown by parameter.
+QFrame *ControlesPonto1::montaSequenciasGeradas(QWidget *area)
+{
+    pnlSequenciaGerada = new QFrame(area);
+    pnlSequenciaGerada->setObjectName("pnlSequenciaGerada");
+    pnlSequenciaGerada->setFixedWidth(kLarguraQuadroSequencias);
+    auto *vs = new QVBoxLayout(pnlSequenciaGerada);
+    vs->setContentsMargins(0, 0, 0, 0);
+    auto *banda = rotulo(pnlSequenciaGerada, "lblSequenciaGerada", "Sequências Geradas", 10);
+    banda->setAlignment(Qt::AlignCenter);
+    vs->addWidget(banda);
+    gridSequenciaGerada = new QTableWidget(0, 6, pnlSequenciaGerada);
+    gridSequenciaGerada->setObjectName("gridSequenciaGerada");
+    gridSequenciaGerada->setHorizontalHeaderLabels({"Seq.", "Lote", "Brinco", "Habilit.", "Idade", "Sexo"});
+    gridSequenciaGerada->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    // Widths fitted to the panel: the ear tag needs its 16 characters.
+    const int larguras[] = {42, 36, 130, 52, 82, 36};
+    for (int c = 0; c < 6; ++c)
+        gridSequenciaGerada->setColumnWidth(c, larguras[c]);
+    gridSequenciaGerada->horizontalHeader()->setStretchLastSection(true);
+    gridSequenciaGerada->verticalHeader()->setDefaultSectionSize(20);
+    gridSequenciaGerada->setWordWrap(false);
+    gridSequenciaGerada->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridSequenciaGerada->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gridSequenciaGerada->setFocusPolicy(Qt::NoFocus);
+    gridSequenciaGerada->verticalHeader()->hide();
+    vs->addWidget(gridSequenciaGerada);
+    return pnlSequenciaGerada;
+}
+
+} // namespace controlpoint
