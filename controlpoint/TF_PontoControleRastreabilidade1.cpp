@@ -1,4 +1,5 @@
 #include "TF_PontoControleRastreabilidade1.h"
+#include "CamposTeclado.h"
 #include "core/Lote.h"
 
 #include "base/Error.h"
@@ -39,7 +40,7 @@ TF_PontoControleRastreabilidade1::TF_PontoControleRastreabilidade1(db::TGlobal_L
 
 TF_PontoControleRastreabilidade1::~TF_PontoControleRastreabilidade1()
 {
-    delete m_filtroCampos;
+    delete m_teclado;
 }
 
 void TF_PontoControleRastreabilidade1::FormCreate()

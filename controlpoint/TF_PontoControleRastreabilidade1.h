@@ -56,6 +56,8 @@ class Connection;
 
 namespace controlpoint {
 
+class CamposTeclado;
+
 class TF_PontoControleRastreabilidade1 : public ui::TCF_Single_Form7, public ControlesPonto1
 {
     Q_OBJECT
@@ -178,17 +180,12 @@ public:
     // --- classification ---
     void ValidaDestinoMotivos();
     void CarregaQuantidadesGta();
-    bool ExcedeQuantidadeGta(const QString &regra);
     void VerificaSexo();
     void CarregaFaixaIdade();
     void VerificaIdade();
-    void CarregaGenerosIdade(const Value &idEspecieGado, const Value &idIdade);
     void CarregaListaGenero();
     void AtualizaGenero();
     void DBLkGeneroExit();
-    bool ExisteIdade(const QString &codigo);
-    bool ExisteClassificacaoPesagem(qint64 empresa, qint64 idEspecieGado);
-    bool SexoGeneroConfere(qint64 idEspecieGado, const QString &sexo);
     void CarregaLinhaAbate();
     void CarregaCarimbos(const Value &idLoteAbate);
     void AtualizaCarimbo();
@@ -199,9 +196,6 @@ public:
     void mensagemTecnica(const QString &texto);
     QDate dataAbate() const;
     bool loteEsgotado() const;
-
-    // The input controls' events (enter, keys, exit), from their event filter.
-    bool eventoCampo(QWidget *controle, QEvent *event);
 
     // The breed list keeps each breed's CODIGO_RACA under this role (ID_RACA is its data).
     static constexpr int papelCodigoRaca = Qt::UserRole + 1;
@@ -272,19 +266,8 @@ private:
     void mostraMensagemTecnica(const QString &texto);
     void imprimeSegundaVia(double sequencia);
     // Keys.
-    struct Campo
-    {
-        QWidget *controle;
-        void (TF_PontoControleRastreabilidade1::*entra)();  // after key preview goes off
-        void (TF_PontoControleRastreabilidade1::*aplica)(); // Enter or a function key
-        bool (TF_PontoControleRastreabilidade1::*tecla)(QKeyEvent *); // other keys; true takes the key
-        void (TF_PontoControleRastreabilidade1::*sai)();    // after key preview comes back on
-        QString *pesquisa;                                   // the list's incremental search
-    };
     void instalaManipuladoresCampos();
     void montaLeitores();
-    bool teclaCampo(const Campo &c, QKeyEvent *event);
-    void pesquisaIncremental(QWidget *controle, QString &pesquisa, int key);
     void entraBrinco();
     void aplicaBrinco();
     bool teclaBrinco(QKeyEvent *event);
@@ -311,11 +294,9 @@ private:
     }
     void relataFalha(std::exception_ptr falha);
 
-    std::vector<Campo> m_campos;
-    // Forwards the fields' events; gone before the fields, so that a field being
+    // The fields' keyboard; gone before the fields, so that a field being
     // destroyed never reaches a screen that is no longer whole.
-    QObject *m_filtroCampos = nullptr;
-    int campoTecla = 0; // the key that applies the field; 0 once no step should follow
+    CamposTeclado *m_teclado = nullptr;
     QStringList motivos, descricoesMotivos; // the motive query's SIGLA and DESCRICAO
     int motivoAtual = 0;
     bool listaDesclassificacaoAberta = false;

@@ -53,11 +53,6 @@ void TF_PontoControleRastreabilidade1::CarregaQuantidadesGta()
     carregaQuantidadesGta(conexao(), RegistroAbate);
 }
 
-bool TF_PontoControleRastreabilidade1::ExcedeQuantidadeGta(const QString &regra)
-{
-    return excedeQuantidadeGta(conexao(), RegistroAbate, regra);
-}
-
 void TF_PontoControleRastreabilidade1::VerificaSexo()
 {
     const QString sexo = edtSexo->text().trimmed();
@@ -83,11 +78,6 @@ void TF_PontoControleRastreabilidade1::VerificaIdade()
     CarregaFaixaIdade();
     verificaIdade(Parametros, RegistroAbate);
     PintaCamposAnomalia();
-}
-
-void TF_PontoControleRastreabilidade1::CarregaGenerosIdade(const Value &idEspecieGado, const Value &idIdade)
-{
-    carregaGenerosIdade(conexao(), idEspecieGado, idIdade);
 }
 
 void TF_PontoControleRastreabilidade1::CarregaListaGenero()
@@ -121,21 +111,6 @@ void TF_PontoControleRastreabilidade1::DBLkGeneroExit()
     lblDescricaoIdadeMeses->clear();
     RegistroAbate.idade.codigoFaixa = {};
     RegistroAbate.idade.idFaixa = {};
-}
-
-bool TF_PontoControleRastreabilidade1::ExisteIdade(const QString &codigo)
-{
-    return existeIdade(conexao(), codigo);
-}
-
-bool TF_PontoControleRastreabilidade1::ExisteClassificacaoPesagem(qint64 empresa, qint64 idEspecieGado)
-{
-    return existeClassificacaoPesagem(conexao(), empresa, idEspecieGado);
-}
-
-bool TF_PontoControleRastreabilidade1::SexoGeneroConfere(qint64 idEspecieGado, const QString &sexo)
-{
-    return sexoGeneroConfere(conexao(), idEspecieGado, sexo);
 }
 
 void TF_PontoControleRastreabilidade1::CarregaLinhaAbate()

@@ -236,24 +236,9 @@ void TF_PontoControleRastreabilidade1::HabilitaConfirma()
 
 void TF_PontoControleRastreabilidade1::LimpaRegistroAnimal()
 {
-    TRegistroAbate &r = RegistroAbate;
-    r.idRegistroAbate = {};
-    r.resultadoClassificacao = {};
-    r.idLinhaAbate = {};
     // After an untraced animal the next one keeps its sex, age and breed,
     // unless the plant wants them cleared every time.
-    const bool limpa =
-        !ehSiglaEspecial(SiglaRastreabilidade, vDIAOld) || Parametros.limpa_brinco_primeiro_ponto;
-    if (limpa) {
-        r.numeroBrinco = {};
-        r.sexo.value = {};
-        r.idade = TIdade{};
-        r.raca = TRaca{};
-        r.DIA.sexo.value = {};
-        r.DIA.idade.idFaixa = {};
-        r.DIA.idade.codigoFaixa = {};
-        r.DIA.idade.meses = {};
-        r.DIA.Raca = TRaca{};
+    if (limpaRegistroAnimal(RegistroAbate, operacaoTela, Parametros, ehSiglaEspecial(SiglaRastreabilidade, vDIAOld))) {
         for (QComboBox *l : {dblkRaca, DBLkGenero, dblkCarimbo, DBLkTipificacao, DBLkQualidade})
             l->setCurrentIndex(-1);
         edtCracha->setText(QStringLiteral("?"));
@@ -263,13 +248,6 @@ void TF_PontoControleRastreabilidade1::LimpaRegistroAnimal()
     }
     dblkDesclassificacao->clear();
     DesmarcaDesclassificacoes();
-    r.DIA.idDIA = {};
-    TAnomalia &a = r.anomalias;
-    a.desclassificadoPreAbate = false;
-    a.desclassificadoCanaleta = false;
-    for (TAnomaliaItem *item : {&a.DIA, &a.sexo, &a.idade, &a.raca, &a.cronologia, &a.sexoRecebimento})
-        item->desclassificado = false;
-    operacaoTela.leuBrinco = false;
 }
 
 void TF_PontoControleRastreabilidade1::LimpaIdentificadorRFID()

@@ -1,8 +1,9 @@
 // The keyboard: function keys and the two hidden input boxes at screen level,
-// the per-field handling of enter, Enter or a function key, other keys and exit,
-// the incremental search in the lists, the keyboard-emulating reader, and the
-// timer that clears a refused RFID tag.
+// each field's handlers of enter, Enter or a function key, other keys and exit
+// (routed by CamposTeclado), the keyboard-emulating reader, and the timer that
+// clears a refused RFID tag.
 
+#include "CamposTeclado.h"
 #include "TF_PontoControleRastreabilidade1.h"
 #include "core/Valores.h"
 
@@ -29,44 +30,42 @@ namespace {
 
 using T = TF_PontoControleRastreabilidade1;
 
-int passoDaTecla(int key)
-{
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
-        return atalho::F1 + (key - Qt::Key_F1);
-    return 0;
-}
-
-bool ehEnter(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-bool ehSeta(int key)
-{
-    return key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down;
-}
-
 } // namespace
-
-// Forwards the events of the input controls to the screen's field handlers.
-class FiltroCampos : public QObject
-{
-public:
-    explicit FiltroCampos(T *tela) : QObject(tela), m_tela(tela) {}
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        return m_tela->eventoCampo(static_cast<QWidget *>(watched), event);
-    }
-
-private:
-    T *m_tela;
-};
 
 void TF_PontoControleRastreabilidade1::instalaManipuladoresCampos()
 {
-    const auto campo = [this](QWidget *w, void (T::*entra)(), void (T::*aplica)(), bool (T::*tecla)(QKeyEvent *),
-                              void (T::*sai)(), QString *pesquisa) {
-        m_campos.push_back(Campo{w, entra, aplica, tecla, sai, pesquisa});
+    CamposTeclado::Tela tela;
+    tela.form = this;
+    tela.executaPasso = [this](int passo) { executaPasso(passo); };
+    tela.protege = [this](const std::function<void()> &passo) { protege(passo); };
+    tela.pesquisaOutra = [this](QWidget *controle, const QString &pesquisa) {
+        // The motive query's current row follows the search; the checks do not move.
+        if (controle != dblkDesclassificacao)
+            return;
+        for (int i = 0; i < descricoesMotivos.size(); ++i) {
+            if (descricoesMotivos.at(i).startsWith(pesquisa, Qt::CaseInsensitive)) {
+                motivoAtual = i;
+                return;
+            }
+        }
+    };
+    m_teclado = new CamposTeclado(std::move(tela), this);
+    const auto metodo = [this](void (T::*m)()) -> std::function<void()> {
+        if (!m)
+            return {};
+        return [this, m] { (this->*m)(); };
+    };
+    const auto campo = [&](QWidget *w, void (T::*entra)(), void (T::*aplica)(), bool (T::*tecla)(QKeyEvent *),
+                           void (T::*sai)(), QString *pesquisa) {
+        CamposTeclado::Campo c;
+        c.controle = w;
+        c.entra = metodo(entra);
+        c.aplica = metodo(aplica);
+        if (tecla)
+            c.tecla = [this, tecla](QKeyEvent *event) { return (this->*tecla)(event); };
+        c.sai = metodo(sai);
+        c.pesquisa = pesquisa;
+        m_teclado->adiciona(std::move(c));
     };
     campo(edtBrinco, &T::entraBrinco, &T::aplicaBrinco, &T::teclaBrinco, nullptr, nullptr);
     campo(edtCracha, &T::entraCracha, &T::aplicaCracha, nullptr, nullptr, nullptr);
@@ -80,9 +79,6 @@ void TF_PontoControleRastreabilidade1::instalaManipuladoresCampos()
     campo(dblkCarimbo, nullptr, &T::AtualizaCarimbo, nullptr, nullptr, &pesquisaCarimbo);
     campo(dblkDesclassificacao, nullptr, &T::MarcaDesclassificacaoCanaleta, nullptr, &T::saiDesclassificacao,
           &pesquisaMotivo);
-    m_filtroCampos = new FiltroCampos(this);
-    for (const Campo &c : m_campos)
-        c.controle->installEventFilter(m_filtroCampos);
 
     // Typing a number again means it must be read again.
     connect(edtBrinco, &QLineEdit::textEdited, this, [this] { operacaoTela.leuBrinco = false; });
@@ -93,110 +89,7 @@ void TF_PontoControleRastreabilidade1::instalaManipuladoresCampos()
         if (texto.trimmed().isEmpty() || texto.trimmed() == QLatin1String("?"))
             esqueceCracha();
     });
-    // Closing a list's drop-down starts its search afresh.
-    for (const Campo &c : m_campos)
-        if (auto *lista = qobject_cast<QComboBox *>(c.controle); lista && c.pesquisa)
-            connect(lista, &QComboBox::activated, this, [p = c.pesquisa] { p->clear(); });
     connect(TimerLimpaMensagem, &QTimer::timeout, this, [this] { protege([this] { TimerLimpaMensagemTimer(); }); });
-}
-
-bool TF_PontoControleRastreabilidade1::eventoCampo(QWidget *controle, QEvent *event)
-{
-    const auto campo = std::find_if(m_campos.begin(), m_campos.end(),
-                                    [controle](const Campo &c) { return c.controle == controle; });
-    if (campo == m_campos.end())
-        return false;
-    const Campo c = *campo;
-    bool tomado = false;
-    switch (event->type()) {
-    case QEvent::FocusIn:
-        // Coming back from a modal box or a drop-down is not entering the field.
-        if (static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason ||
-            static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason)
-            break;
-        protege([&] {
-            setKeyPreview(false);
-            if (c.pesquisa)
-                c.pesquisa->clear();
-            if (c.entra)
-                (this->*c.entra)();
-        });
-        break;
-    case QEvent::FocusOut:
-        // A modal box taking the focus for a moment is not leaving the field.
-        if (static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason ||
-            static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason)
-            break;
-        protege([&] {
-            setKeyPreview(true);
-            if (c.sai)
-                (this->*c.sai)();
-        });
-        break;
-    case QEvent::KeyPress:
-        protege([&] { tomado = teclaCampo(c, static_cast<QKeyEvent *>(event)); });
-        break;
-    default:
-        break;
-    }
-    return tomado;
-}
-
-// Enter or a function key applies the field and runs the key's step; other keys
-// belong to the field (its own filter, or the list's incremental search).
-bool TF_PontoControleRastreabilidade1::teclaCampo(const Campo &c, QKeyEvent *event)
-{
-    const int key = event->key();
-    const bool funcao = passoDaTecla(key) != 0;
-    if (ehEnter(key) || funcao) {
-        campoTecla = key;
-        if (c.aplica)
-            (this->*c.aplica)();
-        setKeyPreview(true);
-        if (campoTecla != 0)
-            executaPasso(funcao ? passoDaTecla(key) : atalho::CampoAplicado);
-        // A field that keeps the focus (a refused number waiting for its
-        // correction) is still the one being typed in: its own handler must see
-        // the next Enter too, not the screen's Enter as Tab.
-        if (focusWidget() == c.controle && c.controle->isEnabled())
-            setKeyPreview(false);
-        return true;
-    }
-    if (c.tecla)
-        return (this->*c.tecla)(event);
-    if (c.pesquisa) {
-        if (ehSeta(key)) {
-            c.pesquisa->clear();
-            return false;
-        }
-        pesquisaIncremental(c.controle, *c.pesquisa, key);
-        return true;
-    }
-    return false;
-}
-
-void TF_PontoControleRastreabilidade1::pesquisaIncremental(QWidget *controle, QString &pesquisa, int key)
-{
-    // Keys arrive as their key codes: letters as capitals, digits as digits.
-    if (key <= 0 || key > 0xff)
-        return;
-    pesquisa.append(QChar(key));
-    if (auto *lista = qobject_cast<QComboBox *>(controle)) {
-        for (int i = 0; i < lista->count(); ++i) {
-            if (lista->itemText(i).startsWith(pesquisa, Qt::CaseInsensitive)) {
-                lista->setCurrentIndex(i);
-                return;
-            }
-        }
-    } else if (controle == dblkDesclassificacao) {
-        // The motive query's current row follows the search; the checks do not move.
-        for (int i = 0; i < descricoesMotivos.size(); ++i) {
-            if (descricoesMotivos.at(i).startsWith(pesquisa, Qt::CaseInsensitive)) {
-                motivoAtual = i;
-                return;
-            }
-        }
-    }
 }
 
 // --- the fields ---
@@ -212,8 +105,8 @@ void TF_PontoControleRastreabilidade1::aplicaBrinco()
     if (!operacaoTela.leuBrinco)
         ValidaDigitacao();
     // Enter and F2 only apply the number; another key also runs its step.
-    if (ehEnter(campoTecla) || campoTecla == Qt::Key_F2)
-        campoTecla = 0;
+    if (CamposTeclado::ehEnter(m_teclado->tecla()) || m_teclado->tecla() == Qt::Key_F2)
+        m_teclado->naoSegue();
 }
 
 bool TF_PontoControleRastreabilidade1::teclaBrinco(QKeyEvent *)
@@ -233,8 +126,8 @@ void TF_PontoControleRastreabilidade1::aplicaCracha()
 {
     if (!operacaoTela.leuCracha)
         ValidaDigitacao();
-    if (ehEnter(campoTecla) || campoTecla == Qt::Key_F4)
-        campoTecla = 0;
+    if (CamposTeclado::ehEnter(m_teclado->tecla()) || m_teclado->tecla() == Qt::Key_F4)
+        m_teclado->naoSegue();
 }
 
 void TF_PontoControleRastreabilidade1::aplicaSexo()
@@ -250,7 +143,7 @@ void TF_PontoControleRastreabilidade1::saiSexo()
 
 bool TF_PontoControleRastreabilidade1::teclaSexo(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete || ehSeta(event->key()) ||
+    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete || CamposTeclado::ehSeta(event->key()) ||
         event->text().isEmpty())
         return false;
     const QString letra = event->text().toUpper();
@@ -303,16 +196,16 @@ void TF_PontoControleRastreabilidade1::FormKeyDown(QWidget *Sender, int &Key, Qt
             RegistroAbate.anomalias.desclassificadoCanaleta = false;
             recarregaMotivos();
         }
-        if (passoDaTecla(key) != 0 && !(Shift & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (CamposTeclado::passoDaTecla(key) != 0 && !(Shift & (Qt::ControlModifier | Qt::AltModifier))) {
             Key = 0;
-            executaPasso(passoDaTecla(key));
+            executaPasso(CamposTeclado::passoDaTecla(key));
         } else if (ctrlShift && key == Qt::Key_B) {
             Key = 0;
             codigoBarrasManual();
         } else if (ctrlShift && key == Qt::Key_D) {
             Key = 0;
             alteraDataAbate();
-        } else if (ehEnter(key)) {
+        } else if (CamposTeclado::ehEnter(key)) {
             if (edtSequenciaAbate->value() > 0) {
                 imprimeSegundaVia(edtSequenciaAbate->value());
             } else {

@@ -120,4 +120,31 @@ bool animalPronto(const TOperacao &op, const TRegistroAbate &r, const TParametro
     return !op.erroLeituraRFID;
 }
 
+bool limpaRegistroAnimal(TRegistroAbate &r, TOperacao &op, const TParametros &p, bool especial)
+{
+    r.idRegistroAbate = {};
+    r.resultadoClassificacao = {};
+    r.idLinhaAbate = {};
+    const bool limpa = !especial || p.limpa_brinco_primeiro_ponto;
+    if (limpa) {
+        r.numeroBrinco = {};
+        r.sexo.value = {};
+        r.idade = TIdade{};
+        r.raca = TRaca{};
+        r.DIA.sexo.value = {};
+        r.DIA.idade.idFaixa = {};
+        r.DIA.idade.codigoFaixa = {};
+        r.DIA.idade.meses = {};
+        r.DIA.Raca = TRaca{};
+    }
+    r.DIA.idDIA = {};
+    TAnomalia &a = r.anomalias;
+    a.desclassificadoPreAbate = false;
+    a.desclassificadoCanaleta = false;
+    for (TAnomaliaItem *item : {&a.DIA, &a.sexo, &a.idade, &a.raca, &a.cronologia, &a.sexoRecebimento})
+        item->desclassificado = false;
+    op.leuBrinco = false;
+    return limpa;
+}
+
 } // namespace controlpoint

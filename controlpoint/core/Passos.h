@@ -48,4 +48,10 @@ EntradaPasso entraPasso(const Contexto &ctx, int atalho, const PaineisVisiveis &
 // badge read where this point reads it, and no RFID refusal standing.
 bool animalPronto(const TOperacao &op, const TRegistroAbate &r, const TParametros &p);
 
+// Clears the registration for the next animal: identification, result, line and
+// disqualifications always; the ear tag, sex, age and breed (its own and the
+// DIA's) too unless the animal before was untraced (`especial`, its ear tag one
+// of the lot's special codes) and the plant keeps them. True when those were cleared.
+bool limpaRegistroAnimal(TRegistroAbate &r, TOperacao &op, const TParametros &p, bool especial);
+
 } // namespace controlpoint

@@ -102,6 +102,8 @@ private Q_SLOTS:
     void entradaDosPassos();
     void animalPronto_data();
     void animalPronto();
+    void limpezaParaOProximo_data();
+    void limpezaParaOProximo();
     void verificaConfirmacao_data();
     void verificaConfirmacao();
     void confirmacaoRegistraEHistorico();
@@ -506,6 +508,49 @@ void TstRegras::animalPronto()
     r.quantidadeCbLote = caso == QLatin1String("semCabecas") ? Value() : Value(10);
     r.quantidadeCbAbatidaLote = Value(caso == QLatin1String("cheio") ? 10 : 9);
     QCOMPARE(controlpoint::animalPronto(op, r, p), pronto);
+}
+
+// The next animal starts from a clear registration; after an untraced one it
+// keeps the ear tag, sex, age and breed unless the plant clears them every time.
+void TstRegras::limpezaParaOProximo_data()
+{
+    QTest::addColumn<bool>("especial");
+    QTest::addColumn<bool>("limpaSempre");
+    QTest::addColumn<bool>("limpa");
+    QTest::newRow("after a traced animal") << false << false << true;
+    QTest::newRow("after an untraced animal") << true << false << false;
+    QTest::newRow("after an untraced animal, cleared every time") << true << true << true;
+}
+
+void TstRegras::limpezaParaOProximo()
+{
+    QFETCH(bool, especial);
+    QFETCH(bool, limpaSempre);
+    QFETCH(bool, limpa);
+    TParametros p;
+    p.limpa_brinco_primeiro_ponto = limpaSempre;
+    TOperacao op;
+    op.leuBrinco = true;
+    TRegistroAbate r;
+    r.idRegistroAbate = Value(7);
+    r.idLinhaAbate = Value(2);
+    r.numeroBrinco = Value("SB");
+    r.sexo.value = Value("M");
+    r.idade.idFaixa = Value(2);
+    r.raca.idRaca = Value(1);
+    r.DIA.idDIA = Value(99);
+    r.DIA.sexo.value = Value("M");
+    r.anomalias.desclassificadoCanaleta = true;
+    r.anomalias.sexo.desclassificado = true;
+    QCOMPARE(limpaRegistroAnimal(r, op, p, especial), limpa);
+    QVERIFY(r.idRegistroAbate.isNull() && r.idLinhaAbate.isNull() && r.DIA.idDIA.isNull());
+    QVERIFY(!r.anomalias.desclassificadoCanaleta && !r.anomalias.sexo.desclassificado);
+    QVERIFY(!op.leuBrinco);
+    QCOMPARE(r.numeroBrinco.isNull(), limpa);
+    QCOMPARE(r.sexo.value.isNull(), limpa);
+    QCOMPARE(r.idade.idFaixa.isNull(), limpa);
+    QCOMPARE(r.raca.idRaca.isNull(), limpa);
+    QCOMPARE(r.DIA.sexo.value.isNull(), limpa);
 }
 
 void TstRegras::verificaConfirmacao_data()
