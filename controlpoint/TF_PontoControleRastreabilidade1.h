@@ -1,10 +1,13 @@
 #pragma once
 // The traceability control point #1 screen: the operator registers each animal
 // entering the slaughter line. The screen keeps the given names of its controls
-// and steps; the SQL of each concern lives beside it in its own file
-// (ParametrosQueries, LoteQueries), and its methods are spread over files by
-// concern: layout (TelaLayout.cpp), set-up (TelaSetup.cpp), lot and sequence
-// steps (TelaLote.cpp) and the step machine (TelaPassos.cpp).
+// (ControlesPonto1, its layout) and steps; it copies what the operator entered
+// into the records, calls the rules (core/) and paints what they return. Its
+// methods are spread over files by concern: frame and toolbar (TelaLayout.cpp),
+// set-up (TelaSetup.cpp), lot and sequence steps (TelaLote.cpp), the step
+// machine and read codes (TelaPassos.cpp), the keyboard (TelaTeclado.cpp, its
+// fields routed by CamposTeclado), identification, classification, confirmation
+// and the label.
 // Created by the plug-in for each opening; user-interface thread only.
 
 #include "ControlesPonto1.h"
