@@ -26,18 +26,9 @@
 #include <exception>
 #include <vector>
 
-class QCheckBox;
 class QKeyEvent;
 class QComboBox;
-class QDateTimeEdit;
-class QFrame;
-class QHBoxLayout;
 class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
-class QTableWidget;
 class QTimer;
 class QToolButton;
 
@@ -47,10 +38,6 @@ class LeitoresSerial;
 class PacketFramer;
 class SerialPort;
 } // namespace devices
-
-namespace dialogs {
-class TNumEdit;
-}
 
 namespace db {
 class TGlobal_Library;
