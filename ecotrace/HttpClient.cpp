@@ -104,21 +104,9 @@ private:
     std::thread m_thread;
 };
 
-} // namespace
-
-QString joinUrl(const QString &base, const QString &path)
-{
-    QString left = base;
-    while (left.endsWith(QLatin1Char('/')))
-        left.chop(1);
-    QString right = path;
-    while (right.startsWith(QLatin1Char('/')))
-        right.remove(0, 1);
-    return left + QLatin1Char('/') + right;
-}
-
-HttpResponse HttpClient::send(const QByteArray &method, const QUrl &url, const HttpHeaders &headers,
-                              const QByteArray &body, std::optional<HttpDeadline> deadline) const
+// The scheme, host and port the client connects to; a URL that is not an
+// absolute http(s) address is refused here.
+QString originOf(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
@@ -132,13 +120,17 @@ HttpResponse HttpClient::send(const QByteArray &method, const QUrl &url, const H
     QString origin = scheme + QStringLiteral("://") + host;
     if (url.port() > 0)
         origin += QLatin1Char(':') + QString::number(url.port());
+    return origin;
+}
 
-    httplib::Client client(origin.toStdString());
-    if (!client.is_valid())
-        throw HttpFailure(QStringLiteral("Endereço inválido para o serviço: \"%1\"").arg(origin));
-    // No single wait outlasts the deadline either.
-    auto connectTimeout = m_timeouts.connect;
-    auto readTimeout = m_timeouts.read;
+// Timeouts and the client's manners: one request a connection, no redirects, the
+// body as it comes, the server's certificate checked. No single wait outlasts
+// the deadline either.
+void configure(httplib::Client &client, const HttpTimeouts &timeouts, const QUrl &url,
+               std::optional<HttpDeadline> deadline)
+{
+    auto connectTimeout = timeouts.connect;
+    auto readTimeout = timeouts.read;
     if (deadline) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             *deadline - std::chrono::steady_clock::now());
@@ -155,7 +147,11 @@ HttpResponse HttpClient::send(const QByteArray &method, const QUrl &url, const H
     client.set_url_encode(false); // the URL arrives encoded
     client.set_decompress(false);
     client.enable_server_certificate_verification(true);
+}
 
+httplib::Request requestOf(const QByteArray &method, const QUrl &url, const HttpHeaders &headers,
+                           const QByteArray &body)
+{
     httplib::Request request;
     request.method = method.toStdString();
     QString target =
@@ -166,52 +162,100 @@ HttpResponse HttpClient::send(const QByteArray &method, const QUrl &url, const H
     for (const auto &[name, value] : headers)
         request.headers.emplace(name.toStdString(), value.toStdString());
     request.body = body.toStdString();
+    return request;
+}
 
+// The answer's body as it arrives, and why its reception was given up.
+struct Reception
+{
     QByteArray received;
     bool tooLarge = false;
     bool late = false;
+};
+
+// Hands the answer to `reception`, refusing one past the size limit and a body
+// still arriving at the deadline.
+void receiveInto(httplib::Request &request, Reception &reception, std::optional<HttpDeadline> deadline)
+{
     // An answer that announces more than the limit is refused at its headers.
-    request.response_handler = [&](const httplib::Response &answer) {
-        if (answer.has_header("Content-Length") &&
-            answer.get_header_value<uint64_t>("Content-Length") > static_cast<uint64_t>(kMaxBody)) {
-            tooLarge = true;
+    request.response_handler = [&reception](const httplib::Response &answer) {
+        if (answer.has_header("Content-Length") && answer.get_header_value<uint64_t>("Content-Length") >
+                                                       static_cast<uint64_t>(HttpClient::kMaxBody)) {
+            reception.tooLarge = true;
             return false;
         }
         return true;
     };
-    request.content_receiver = [&](const char *data, size_t length, uint64_t, uint64_t) {
+    request.content_receiver = [&reception, deadline](const char *data, size_t length, uint64_t, uint64_t) {
         // A body that trickles in is given up at its first piece past the deadline.
         if (deadline && std::chrono::steady_clock::now() >= *deadline) {
-            late = true;
+            reception.late = true;
             return false;
         }
-        if (received.size() + static_cast<qsizetype>(length) > kMaxBody) {
-            tooLarge = true;
+        if (reception.received.size() + static_cast<qsizetype>(length) > HttpClient::kMaxBody) {
+            reception.tooLarge = true;
             return false;
         }
-        received.append(data, static_cast<qsizetype>(length));
+        reception.received.append(data, static_cast<qsizetype>(length));
         return true;
     };
+}
 
+// Runs the exchange, cut at the deadline by a watchdog; `expired` tells whether
+// the watchdog cut it.
+httplib::Result exchange(httplib::Client &client, const httplib::Request &request,
+                         std::optional<HttpDeadline> deadline, bool &expired)
+{
     std::optional<Watchdog> watchdog;
     if (deadline)
         watchdog.emplace(client, *deadline);
-    const httplib::Result result = client.send(request);
-    bool expired = false;
+    httplib::Result result = client.send(request);
+    expired = false;
     if (watchdog) {
         watchdog->finish();
         expired = watchdog->expired();
     }
+    return result;
+}
+
+} // namespace
+
+QString joinUrl(const QString &base, const QString &path)
+{
+    QString left = base;
+    while (left.endsWith(QLatin1Char('/')))
+        left.chop(1);
+    QString right = path;
+    while (right.startsWith(QLatin1Char('/')))
+        right.remove(0, 1);
+    return left + QLatin1Char('/') + right;
+}
+
+HttpResponse HttpClient::send(const QByteArray &method, const QUrl &url, const HttpHeaders &headers,
+                              const QByteArray &body, std::optional<HttpDeadline> deadline) const
+{
+    const QString origin = originOf(url);
+    httplib::Client client(origin.toStdString());
+    if (!client.is_valid())
+        throw HttpFailure(QStringLiteral("Endereço inválido para o serviço: \"%1\"").arg(origin));
+    configure(client, m_timeouts, url, deadline);
+
+    httplib::Request request = requestOf(method, url, headers, body);
+    Reception reception;
+    receiveInto(request, reception, deadline);
+    bool expired = false;
+    const httplib::Result result = exchange(client, request, deadline, expired);
     if (!result || result.error() != httplib::Error::Success) {
-        if (!tooLarge && (late || expired || (deadline && std::chrono::steady_clock::now() >= *deadline)))
+        if (!reception.tooLarge &&
+            (reception.late || expired || (deadline && std::chrono::steady_clock::now() >= *deadline)))
             throw HttpFailure(deadlineText(url));
-        throw HttpFailure(failureText(result.error(), url, tooLarge));
+        throw HttpFailure(failureText(result.error(), url, reception.tooLarge));
     }
 
     HttpResponse response;
     response.status = result->status;
     response.reason = QByteArray::fromStdString(result->reason);
-    response.body = received;
+    response.body = reception.received;
     return response;
 }
 

@@ -1,5 +1,9 @@
 #include "OptionChecks.h"
 
+#include "base/Error.h"
+#include "db/ServerName.h"
+#include "db/postgres/PostgresServer.h"
+
 #include <QCommandLineParser>
 #include <QDate>
 #include <QFile>
@@ -90,11 +94,44 @@ QString ecotraceUrlProblem(const QString &value)
     return QStringLiteral("--demo-ecotrace precisa de uma URL http(s)://servidor:porta: %1").arg(value);
 }
 
+// A server text as it may be shown: a password in it, in the URI's user part or
+// as a keyword, is replaced by asterisks.
+QString withoutPassword(const QString &text)
+{
+    static const QRegularExpression uriPassword(QStringLiteral("(://[^:/?@]*:)[^/?]*@"));
+    static const QRegularExpression keywordPassword(
+        QStringLiteral("(password\\s*=\\s*)('(?:[^'\\\\]|\\\\.)*'?|\\S*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString shown = text;
+    shown.replace(uriPassword, QStringLiteral("\\1****@"));
+    shown.replace(keywordPassword, QStringLiteral("\\1****"));
+    return shown;
+}
+
+// A database folder is checked when it is opened; a server address must be
+// well formed, or it would be read as something else (or not at all).
+QString serverNameProblem(const QString &value)
+{
+    if (db::serverNameKind(value) != db::ServerNameKind::Server)
+        return {};
+    try {
+        db::postgres::parseServerText(value);
+        return {};
+    } catch (const db::Error &e) {
+        return QStringLiteral(
+                   "--db precisa da pasta de um banco SQLite ou do endereço de um servidor PostgreSQL "
+                   "(postgresql://usuário@servidor:porta/banco ou host=... port=... dbname=...): "
+                   "%1 (%2)")
+            .arg(withoutPassword(value), e.message());
+    }
+}
+
 } // namespace
 
 QString invalidOption(const QCommandLineParser &parser)
 {
     const std::pair<const char *, QString (*)(const QString &)> checks[] = {
+        {"db", serverNameProblem},
         {"company", companyProblem},
         {"quit-after", quitAfterProblem},
         {"date", dateProblem},

@@ -104,89 +104,121 @@ std::optional<DialogAnswer> parseAnswer(const QString &argument, QString &proble
     return std::nullopt;
 }
 
+// The problem of a command given without its argument; empty when it has one.
+QString needsArgument(const QString &name, const QString &argument)
+{
+    return argument.isEmpty() ? QStringLiteral("\"%1\" needs an argument").arg(name) : QString();
+}
+
+// The argument with its escapes decoded into `into`; the problem, or empty.
+QString decodedArgument(const QString &name, const QString &argument, QString &into)
+{
+    if (const QString problem = needsArgument(name, argument); !problem.isEmpty())
+        return problem;
+    const std::optional<QString> text = decodeEscapes(argument);
+    if (!text)
+        return QStringLiteral("unknown escape in \"%1\"").arg(argument);
+    into = *text;
+    return {};
+}
+
+// Each command's reading of its argument (`name` is the command word in lower
+// case); an empty result is success.
+QString parseKey(const QString &name, const QString &argument, ScriptCommand &command)
+{
+    command.kind = ScriptCommand::Kind::Key;
+    if (const QString problem = needsArgument(name, argument); !problem.isEmpty())
+        return problem;
+    const std::optional<KeyStroke> key = keyStrokeFromName(argument);
+    if (!key)
+        return QStringLiteral("unknown key \"%1\"").arg(argument);
+    command.keys << *key;
+    return {};
+}
+
+QString parseType(const QString &name, const QString &argument, ScriptCommand &command)
+{
+    command.kind = ScriptCommand::Kind::Type;
+    QString text;
+    if (const QString problem = decodedArgument(name, argument, text); !problem.isEmpty())
+        return problem;
+    for (QChar c : std::as_const(text))
+        command.keys << keyStrokeForCharacter(c);
+    return {};
+}
+
+QString parseReading(const QString &name, const QString &argument, ScriptCommand &command)
+{
+    command.kind = name == QLatin1String("scan") ? ScriptCommand::Kind::Scan : ScriptCommand::Kind::Rfid;
+    return decodedArgument(name, argument, command.text);
+}
+
+QString parseSerial(const QString &name, const QString &argument, ScriptCommand &command)
+{
+    command.kind = ScriptCommand::Kind::Serial;
+    command.leitor = name == QLatin1String("serial1") ? 1 : 2;
+    return decodedArgument(name, argument, command.text);
+}
+
+QString parseClick(const QString &name, const QString &argument, ScriptCommand &command)
+{
+    command.kind = ScriptCommand::Kind::Click;
+    if (const QString problem = needsArgument(name, argument); !problem.isEmpty())
+        return problem;
+    if (splitCommand(argument).second.size() > 0)
+        return QStringLiteral("\"click\" takes one object name");
+    command.text = argument;
+    return {};
+}
+
+QString parseAnswerCommand(const QString &name, const QString &argument, ScriptCommand &command)
+{
+    command.kind = ScriptCommand::Kind::Answer;
+    if (const QString problem = needsArgument(name, argument); !problem.isEmpty())
+        return problem;
+    QString problem;
+    const std::optional<DialogAnswer> answer = parseAnswer(argument, problem);
+    if (!answer)
+        return problem;
+    command.answer = *answer;
+    return {};
+}
+
+QString parseWait(const QString &, const QString &argument, ScriptCommand &command)
+{
+    command.kind = ScriptCommand::Kind::Wait;
+    bool ok = false;
+    command.milliseconds = argument.toInt(&ok);
+    if (!ok || command.milliseconds < 0)
+        return QStringLiteral("\"wait\" needs a number of milliseconds");
+    return {};
+}
+
+QString parseDump(const QString &, const QString &argument, ScriptCommand &command)
+{
+    command.kind = ScriptCommand::Kind::Dump;
+    if (!argument.isEmpty())
+        return QStringLiteral("\"dump\" takes no argument");
+    return {};
+}
+
 // Fills `command` from one non-empty, non-comment line; an empty result is success.
 QString parseLine(const QString &line, ScriptCommand &command)
 {
+    using Parser = QString (*)(const QString &, const QString &, ScriptCommand &);
+    static const QHash<QString, Parser> parsers = {
+        {QStringLiteral("key"), &parseKey},        {QStringLiteral("type"), &parseType},
+        {QStringLiteral("scan"), &parseReading},   {QStringLiteral("rfid"), &parseReading},
+        {QStringLiteral("serial1"), &parseSerial}, {QStringLiteral("serial2"), &parseSerial},
+        {QStringLiteral("click"), &parseClick},    {QStringLiteral("answer"), &parseAnswerCommand},
+        {QStringLiteral("wait"), &parseWait},      {QStringLiteral("dump"), &parseDump},
+    };
     const auto [word, argument] = splitCommand(line);
     const QString name = word.toLower();
-    auto needsArgument = [&]() -> QString {
-        return argument.isEmpty() ? QStringLiteral("\"%1\" needs an argument").arg(name) : QString();
-    };
-    auto decoded = [&](QString &into) -> QString {
-        if (const QString problem = needsArgument(); !problem.isEmpty())
-            return problem;
-        const std::optional<QString> text = decodeEscapes(argument);
-        if (!text)
-            return QStringLiteral("unknown escape in \"%1\"").arg(argument);
-        into = *text;
-        return {};
-    };
-
-    if (name == QLatin1String("key")) {
-        command.kind = ScriptCommand::Kind::Key;
-        if (const QString problem = needsArgument(); !problem.isEmpty())
-            return problem;
-        const std::optional<KeyStroke> key = keyStrokeFromName(argument);
-        if (!key)
-            return QStringLiteral("unknown key \"%1\"").arg(argument);
-        command.keys << *key;
-        return {};
-    }
-    if (name == QLatin1String("type")) {
-        command.kind = ScriptCommand::Kind::Type;
-        QString text;
-        if (const QString problem = decoded(text); !problem.isEmpty())
-            return problem;
-        for (QChar c : std::as_const(text))
-            command.keys << keyStrokeForCharacter(c);
-        return {};
-    }
-    if (name == QLatin1String("scan") || name == QLatin1String("rfid")) {
-        command.kind = name == QLatin1String("scan") ? ScriptCommand::Kind::Scan : ScriptCommand::Kind::Rfid;
-        return decoded(command.text);
-    }
-    if (name == QLatin1String("serial1") || name == QLatin1String("serial2")) {
-        command.kind = ScriptCommand::Kind::Serial;
-        command.leitor = name == QLatin1String("serial1") ? 1 : 2;
-        if (const QString problem = needsArgument(); !problem.isEmpty())
-            return problem;
-        return decoded(command.text);
-    }
-    if (name == QLatin1String("click")) {
-        command.kind = ScriptCommand::Kind::Click;
-        if (const QString problem = needsArgument(); !problem.isEmpty())
-            return problem;
-        if (splitCommand(argument).second.size() > 0)
-            return QStringLiteral("\"click\" takes one object name");
-        command.text = argument;
-        return {};
-    }
-    if (name == QLatin1String("answer")) {
-        command.kind = ScriptCommand::Kind::Answer;
-        if (const QString problem = needsArgument(); !problem.isEmpty())
-            return problem;
-        QString problem;
-        const std::optional<DialogAnswer> answer = parseAnswer(argument, problem);
-        if (!answer)
-            return problem;
-        command.answer = *answer;
-        return {};
-    }
-    if (name == QLatin1String("wait")) {
-        command.kind = ScriptCommand::Kind::Wait;
-        bool ok = false;
-        command.milliseconds = argument.toInt(&ok);
-        if (!ok || command.milliseconds < 0)
-            return QStringLiteral("\"wait\" needs a number of milliseconds");
-        return {};
-    }
-    if (name == QLatin1String("dump")) {
-        command.kind = ScriptCommand::Kind::Dump;
-        if (!argument.isEmpty())
-            return QStringLiteral("\"dump\" takes no argument");
-        return {};
-    }
-    return QStringLiteral("unknown command \"%1\"").arg(word);
+    const auto parser = parsers.constFind(name);
+    if (parser == parsers.cend())
+        return QStringLiteral("unknown command \"%1\"").arg(word);
+    return (*parser.value())(name, argument, command);
 }
 
 } // namespace

@@ -3,10 +3,9 @@
 #include "EtiquetaZPL.h"
 #include "PortaImpressora.h"
 
-#include "db/CommonRoutines.h"
 #include "base/Error.h"
-
-#include <QLocale>
+#include "db/CommonRoutines.h"
+#include "db/Numero.h"
 
 #include <cmath>
 #include <limits>
@@ -27,30 +26,10 @@ QString identificador(const QString &nome)
            QLatin1Char('"');
 }
 
-// A stored number: null, a value that is no number, or a text that reads as none
-// (in the workstation's locale, then with a point or a comma) is 0.
-double numeroOuZero(const db::Value &v)
-{
-    if (v.isNull())
-        return 0;
-    if (!v.isText())
-        return v.isNumber() ? v.toDouble() : (v.kind() == db::Value::Kind::Bool && v.toBool() ? 1 : 0);
-    const QString t = v.toText().trimmed();
-    if (t.isEmpty() || t.size() > 40)
-        return 0;
-    bool ok = false;
-    double n = QLocale().toDouble(t, &ok);
-    if (!ok)
-        n = QLocale::c().toDouble(t, &ok);
-    if (!ok)
-        n = QLocale::c().toDouble(QString(t).replace(QLatin1Char(','), QLatin1Char('.')), &ok);
-    return ok && std::isfinite(n) ? n : 0;
-}
-
 // The width as stored: a whole number, never a piece of SQL.
 QString largura(const db::Value &tamanho)
 {
-    return QString::number(std::max<qint64>(0, static_cast<qint64>(numeroOuZero(tamanho))));
+    return QString::number(std::max<qint64>(0, static_cast<qint64>(db::numeroOuZero(tamanho))));
 }
 
 // A layout id bound as the column's whole number.

@@ -1,7 +1,6 @@
 #include "Valores.h"
 
 #include <QDateTime>
-#include <QLocale>
 
 #include <cmath>
 #include <limits>
@@ -29,34 +28,9 @@ db::Value codigoEmpresa(double empresa)
     return db::Value(empresa);
 }
 
-double numeroOuZero(const db::Value &v)
-{
-    if (v.isNull())
-        return 0;
-    if (!v.isText())
-        return v.isNumber() ? v.toDouble() : (v.kind() == db::Value::Kind::Bool && v.toBool() ? 1 : 0);
-    return numeroDoTexto(v.toText()).value_or(0);
-}
-
 bool semValor(const db::Value &v)
 {
     return v.isNull() || v.toText().trimmed().isEmpty();
-}
-
-std::optional<double> numeroDoTexto(const QString &texto)
-{
-    const QString t = texto.trimmed();
-    if (t.isEmpty() || t.size() > 40)
-        return std::nullopt;
-    bool ok = false;
-    double n = QLocale().toDouble(t, &ok);
-    if (!ok)
-        n = QLocale::c().toDouble(t, &ok);
-    if (!ok)
-        n = QLocale::c().toDouble(QString(t).replace(QLatin1Char(','), QLatin1Char('.')), &ok);
-    if (!ok || !std::isfinite(n))
-        return std::nullopt;
-    return n;
 }
 
 bool leituraArmazenavel(const QString &texto, int largura)

@@ -3,6 +3,7 @@
 // numbers and company codes are bound, and how a parameter or typed value reads
 // as a number.
 
+#include "db/Numero.h"
 #include "db/Value.h"
 
 #include <QDate>
@@ -18,7 +19,7 @@ db::Value numeroInteiro(qint64 n);
 // Company codes travel as whole numbers, so that they meet the indexed columns as such.
 db::Value codigoEmpresa(double empresa);
 // A configuration value as a number: null, empty and non-numeric texts read as 0.
-double numeroOuZero(const db::Value &v);
+using db::numeroOuZero;
 // Null, or a text of blanks only.
 bool semValor(const db::Value &v);
 inline bool semLote(const db::Value &idLoteAbate) { return semValor(idLoteAbate); }
@@ -31,6 +32,6 @@ inline constexpr int kLarguraIdentificacao = 30;
 bool leituraArmazenavel(const QString &texto, int largura = kLarguraIdentificacao);
 // A text the operator typed or a reader sent, as a number in the process's number
 // format (decimal comma accepted); nothing when it is not one.
-std::optional<double> numeroDoTexto(const QString &texto);
+using db::numeroDoTexto;
 
 } // namespace controlpoint

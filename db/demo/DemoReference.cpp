@@ -359,9 +359,9 @@ const QStringList kCabeca = {
     "........######........",
 };
 
-void writeLayouts(Writer &w, const QDate &dataAbate)
+// The three label layouts: the Zebra one, the old text one and a retired one.
+void writeLabelLayouts(Writer &w, const std::string &cadastro)
 {
-    const std::string cadastro = dateText(dataAbate.addDays(-400));
     Insert layout(
         w, "INSERT INTO ZAMPO_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, NOVO_LAYOUT, ATIVO, SQL, "
            "LAYOUT_ETIQUETA, LAYOUT_ETIQUETA_300DPI, LAYOUT_ETIQUETA_600DPI, CODIGO_EMPRESA, DATA_CADASTRO, "
@@ -405,8 +405,11 @@ void writeLayouts(Writer &w, const QDate &dataAbate)
            cadastro);
     layout(kLayoutInativo, "ETIQUETA IDENTIFICAÇÃO - MODELO 2019 (DESATIVADA)", 1, 0, sqlZpl, zplLabel(8),
            nullptr, nullptr, kEmpresa, cadastro);
+}
 
-    // The old layout: three lines of fixed-width fields.
+// The old layout: three lines of fixed-width fields.
+void writeOldLayoutFields(Writer &w)
+{
     w.exec("INSERT INTO ZAMPO_VEN.LAYOUT_EXP_REGISTRO (ID_LAYOUT_EXP_REGISTRO, ID_LAYOUT_EXP, ORDEM, "
            "DESCRICAO) VALUES "
            "(1, 13, 1, 'CABEÇALHO'), (2, 13, 2, 'ABATE'), (3, 13, 3, 'IDENTIFICAÇÃO')");
@@ -423,7 +426,11 @@ void writeLayouts(Writer &w, const QDate &dataAbate)
     campo(7, 2, 4, "LOTE", "V", "999", 5, "NUMERO_LOTE");
     campo(8, 3, 1, "ROTULO BRINCO", "F", nullptr, 8, "BRINCO:");
     campo(9, 3, 2, "BRINCO", "V", nullptr, 16, "NUMERO_BRINCO");
+}
 
+// The graphic packages and their files; the Zebra layout uses the first two.
+void writeGraphicPackages(Writer &w, const std::string &cadastro)
+{
     Insert pacote(w, "INSERT INTO ZAMPO_PCP.PACOTE_GRF (ID_PACOTE_GRF, DESCRICAO, DATA_CADASTRO, ATIVO) "
                      "VALUES (?, ?, ?, 1)");
     pacote(1, "LOGOTIPO FRIGOVALE", cadastro);
@@ -448,6 +455,14 @@ void writeLayouts(Writer &w, const QDate &dataAbate)
             })));
     arquivo(5, 1, "CABECA.GRF", grfFile(QStringLiteral("CABECA.GRF"), kCabeca));
     w.exec("INSERT INTO ZAMPO_VEN.LAYOUT_EXP_GRF (ID_LAYOUT_EXP, ID_PACOTE_GRF) VALUES (12, 1), (12, 2)");
+}
+
+void writeLayouts(Writer &w, const QDate &dataAbate)
+{
+    const std::string cadastro = dateText(dataAbate.addDays(-400));
+    writeLabelLayouts(w, cadastro);
+    writeOldLayoutFields(w);
+    writeGraphicPackages(w, cadastro);
 }
 
 // ClientName-style upper case: letters a to z only.

@@ -124,40 +124,58 @@ void fnLpad(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 
 // --- TO_CHAR ---
 
-// Number formats: 9 (digit, blank when leading), 0 (digit, zero when leading),
-// D and "." (decimal mark), G and "," (group mark), FM (no padding). The
-// plant's language settings are Brazilian: D is a comma and G a point.
-QString formatNumber(double value, QString format)
+// A number format taken apart: FM, where the decimal mark stands, the format
+// of the integer part and how many digits follow the mark.
+struct NumberFormat
 {
+    QString text; // without FM
     bool fm = false;
+    int decimalAt = -1;
+    QString intFormat;
+    int decimals = 0;
+};
+
+NumberFormat numberFormat(QString format)
+{
+    NumberFormat f;
     if (format.startsWith(QLatin1String("FM"), Qt::CaseInsensitive)) {
-        fm = true;
+        f.fm = true;
         format = format.mid(2);
     }
-    int decimalAt = -1;
     for (int i = 0; i < format.size(); ++i) {
         const QChar c = format.at(i).toUpper();
         if (c == QLatin1Char('D') || c == QLatin1Char('.')) {
-            decimalAt = i;
+            f.decimalAt = i;
             break;
         }
     }
-    const QString intFormat = decimalAt < 0 ? format : format.left(decimalAt);
-    const QString fracFormat = decimalAt < 0 ? QString() : format.mid(decimalAt + 1);
-    int decimals = 0;
+    f.intFormat = f.decimalAt < 0 ? format : format.left(f.decimalAt);
+    const QString fracFormat = f.decimalAt < 0 ? QString() : format.mid(f.decimalAt + 1);
     for (QChar c : fracFormat)
         if (c == QLatin1Char('9') || c == QLatin1Char('0'))
-            ++decimals;
-    const bool negative = value < 0;
+            ++f.decimals;
+    f.text = format;
+    return f;
+}
+
+// The digits of the value's magnitude rounded to `decimals`, split at the
+// decimal mark; an integer part of zero is left empty.
+void splitDigits(double value, int decimals, QString &intDigits, QString &fracDigits)
+{
     const double scaled = std::round(std::fabs(value) * std::pow(10.0, decimals));
     QString digits = QString::number(scaled, 'f', 0);
     while (digits.size() <= decimals)
         digits.prepend(QLatin1Char('0'));
-    QString intDigits = digits.left(digits.size() - decimals);
-    const QString fracDigits = digits.right(decimals);
+    intDigits = digits.left(digits.size() - decimals);
+    fracDigits = digits.right(decimals);
     if (intDigits == QLatin1String("0"))
         intDigits.clear();
+}
 
+// How many digit positions the integer format has; `zeroFrom` is the first
+// one printed as a zero when no digit fills it (all of them: none).
+int digitPositions(const QString &intFormat, int &zeroFrom)
+{
     int positions = 0;
     int firstZero = -1;
     for (int i = 0; i < intFormat.size(); ++i) {
@@ -168,12 +186,15 @@ QString formatNumber(double value, QString format)
             ++positions;
         }
     }
-    if (intDigits.size() > positions)
-        return QString(format.size() + 1, QLatin1Char('#'));
-    // Leading positions from the first 0 on are printed as zeros.
-    const int zeroFrom = firstZero < 0 ? positions : firstZero;
-    if (intDigits.isEmpty() && decimals == 0 && zeroFrom == positions)
-        intDigits = QStringLiteral("0");
+    zeroFrom = firstZero < 0 ? positions : firstZero;
+    return positions;
+}
+
+// The integer digits written into their format from the right: leading
+// positions from `zeroFrom` on as zeros, the others blank, and a group mark
+// only between printed digits.
+QString integerPart(const QString &intFormat, const QString &intDigits, int positions, int zeroFrom)
+{
     QString out;
     int digitIndex = intDigits.size() - 1;
     int position = positions - 1;
@@ -200,20 +221,45 @@ QString formatNumber(double value, QString format)
             out.prepend(intFormat.at(i));
         }
     }
-    if (decimalAt >= 0) {
-        out += format.at(decimalAt).toUpper() == QLatin1Char('D') ? QLatin1Char(',') : QLatin1Char('.');
-        out += fracDigits;
-    }
+    return out;
+}
+
+// FM trims the blanks and writes only a minus; otherwise the sign, or a blank
+// for a positive number, stands next to the first digit.
+QString withSign(QString out, bool negative, bool fm)
+{
     if (fm) {
         out = out.trimmed();
         return negative ? QLatin1Char('-') + out : out;
     }
-    // Move the sign next to the first digit.
     int firstNonBlank = 0;
     while (firstNonBlank < out.size() && out.at(firstNonBlank) == QLatin1Char(' '))
         ++firstNonBlank;
     out.insert(firstNonBlank, negative ? QLatin1Char('-') : QLatin1Char(' '));
     return out;
+}
+
+// Number formats: 9 (digit, blank when leading), 0 (digit, zero when leading),
+// D and "." (decimal mark), G and "," (group mark), FM (no padding). The
+// plant's language settings are Brazilian: D is a comma and G a point.
+QString formatNumber(double value, QString format)
+{
+    const NumberFormat f = numberFormat(std::move(format));
+    QString intDigits;
+    QString fracDigits;
+    splitDigits(value, f.decimals, intDigits, fracDigits);
+    int zeroFrom = 0;
+    const int positions = digitPositions(f.intFormat, zeroFrom);
+    if (intDigits.size() > positions)
+        return QString(f.text.size() + 1, QLatin1Char('#'));
+    if (intDigits.isEmpty() && f.decimals == 0 && zeroFrom == positions)
+        intDigits = QStringLiteral("0");
+    QString out = integerPart(f.intFormat, intDigits, positions, zeroFrom);
+    if (f.decimalAt >= 0) {
+        out += f.text.at(f.decimalAt).toUpper() == QLatin1Char('D') ? QLatin1Char(',') : QLatin1Char('.');
+        out += fracDigits;
+    }
+    return withSign(out, value < 0, f.fm);
 }
 
 QString formatDate(const QDateTime &d, const QString &format)

@@ -64,22 +64,42 @@ TF_ImpressaoGRF7::TF_ImpressaoGRF7(db::Connection &conexao, QWidget *owner, cons
     FormCreate();
     setObjectName(QStringLiteral("F_ImpressaoGRF7"));
     setWindowTitle(QStringLiteral("Impressão Etiquetas GRF"));
+    montaBarraFerramentas();
 
+    pcPaginas = new QTabWidget(clientArea());
+    pcPaginas->setObjectName(QStringLiteral("pcPaginas"));
+    montaPaginaPacotes();
+    montaPaginaLayouts();
+
+    auto *layout = new QVBoxLayout(clientArea());
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(pcPaginas);
+
+    setClientSize(720, 380);
+}
+
+// A click on `b` runs `acao`, with its failures reported by the dialog.
+void TF_ImpressaoGRF7::ligaBotao(QAbstractButton *b, void (TF_ImpressaoGRF7::*acao)())
+{
+    connect(b, &QAbstractButton::clicked, this,
+            [this, acao] { protege(this, [this, acao] { (this->*acao)(); }); });
+}
+
+void TF_ImpressaoGRF7::montaBarraFerramentas()
+{
     btnConfirmar = addToolBarButton(QStringLiteral("btnConfirmar"), QStringLiteral("&Enviar"),
                                     QStringLiteral("Envia .GRF para a Impressora"), 0);
     btnPorta = addToolBarButton(QStringLiteral("btnPorta"), QStringLiteral("&Porta"),
                                 QStringLiteral("Porta Impressora"), 1);
     ui::setTag(B_Sair, 2);
-    const auto liga = [this](QAbstractButton *b, void (TF_ImpressaoGRF7::*acao)()) {
-        connect(b, &QAbstractButton::clicked, this,
-                [this, acao] { protege(this, [this, acao] { (this->*acao)(); }); });
-    };
-    liga(btnConfirmar, &TF_ImpressaoGRF7::btnConfirmarClick);
-    liga(btnPorta, &TF_ImpressaoGRF7::btnPortaClick);
+    ligaBotao(btnConfirmar, &TF_ImpressaoGRF7::btnConfirmarClick);
+    ligaBotao(btnPorta, &TF_ImpressaoGRF7::btnPortaClick);
+}
 
-    pcPaginas = new QTabWidget(clientArea());
-    pcPaginas->setObjectName(QStringLiteral("pcPaginas"));
-
+// "Pacotes": the packages' grid with the picture of the current one beside it,
+// and the buttons that tick them all, none or the others.
+void TF_ImpressaoGRF7::montaPaginaPacotes()
+{
     tsPacotes = new QWidget;
     tsPacotes->setObjectName(QStringLiteral("tsPacotes"));
     Q_Grf = new PacotesGrfModel(this);
@@ -95,9 +115,9 @@ TF_ImpressaoGRF7::TF_ImpressaoGRF7(db::Connection &conexao, QWidget *owner, cons
         botaoPequeno(tsPacotes, QStringLiteral("b_DesmarcarTodos"), QStringLiteral("Desmarcar Todos"));
     b_InverterSelecao =
         botaoPequeno(tsPacotes, QStringLiteral("b_InverterSelecao"), QStringLiteral("Inverter Seleção"));
-    liga(b_SelecionarTodos, &TF_ImpressaoGRF7::b_SelecionarTodosClick);
-    liga(b_DesmarcarTodos, &TF_ImpressaoGRF7::b_DesmarcarTodosClick);
-    liga(b_InverterSelecao, &TF_ImpressaoGRF7::b_InverterSelecaoClick);
+    ligaBotao(b_SelecionarTodos, &TF_ImpressaoGRF7::b_SelecionarTodosClick);
+    ligaBotao(b_DesmarcarTodos, &TF_ImpressaoGRF7::b_DesmarcarTodosClick);
+    ligaBotao(b_InverterSelecao, &TF_ImpressaoGRF7::b_InverterSelecaoClick);
     auto *botoes = new QHBoxLayout;
     botoes->addWidget(b_SelecionarTodos);
     botoes->addWidget(b_DesmarcarTodos);
@@ -124,7 +144,11 @@ TF_ImpressaoGRF7::TF_ImpressaoGRF7(db::Connection &conexao, QWidget *owner, cons
     paginaPacotes->addLayout(gradeEFigura, 1);
     paginaPacotes->addLayout(botoes);
     pcPaginas->addTab(tsPacotes, QStringLiteral("Pacotes"));
+}
 
+// "Layouts Utilizados": the layouts whose packages are proposed.
+void TF_ImpressaoGRF7::montaPaginaLayouts()
+{
     tsLayouts = new QWidget;
     tsLayouts->setObjectName(QStringLiteral("tsLayouts"));
     Q_Layout = new QStandardItemModel(0, 2, this);
@@ -137,12 +161,6 @@ TF_ImpressaoGRF7::TF_ImpressaoGRF7(db::Connection &conexao, QWidget *owner, cons
     paginaLayouts->setContentsMargins(4, 4, 4, 4);
     paginaLayouts->addWidget(grdLayouts);
     pcPaginas->addTab(tsLayouts, QStringLiteral("Layouts Utilizados"));
-
-    auto *layout = new QVBoxLayout(clientArea());
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(pcPaginas);
-
-    setClientSize(720, 380);
 }
 
 TF_ImpressaoGRF7::~TF_ImpressaoGRF7() = default;

@@ -16,6 +16,7 @@
 
 #include "db/Query.h"
 
+class QAbstractButton;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -77,6 +78,10 @@ protected:
     void FormKeyDown(QWidget *Sender, int &Key, Qt::KeyboardModifiers Shift) override;
 
 private:
+    void ligaBotao(QAbstractButton *b, void (TF_ImpressaoGRF7::*acao)());
+    void montaBarraFerramentas();
+    void montaPaginaPacotes();
+    void montaPaginaLayouts();
     void marcaPacotesNecessarios();
     // Sends every file of the ticked packages; false when there was none.
     bool enviaArquivos(const QString &porta);

@@ -20,6 +20,8 @@ private Q_SLOTS:
     void hostOpensTheScreenOnTheDemoPlant_data();
     void hostOpensTheScreenOnTheDemoPlant();
     void hostReportsABadDatabase();
+    void hostRefusesAMalformedServerAddress_data();
+    void hostRefusesAMalformedServerAddress();
 
 private:
     struct Run
@@ -119,6 +121,46 @@ void TstPluginLibrary::hostReportsABadDatabase()
     const Run run = runHost({"--db", dir.path() + "/nada", "--quit-after", "100"}, offscreen());
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.output.contains("não existe"), qPrintable(run.output));
+}
+
+void TstPluginLibrary::hostRefusesAMalformedServerAddress_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("named"); // what the message says is wrong in it
+    QTest::newRow("URI, port not a number") << "postgresql://servidor:semporta/zampo"
+                                            << "porta \"semporta\"";
+    QTest::newRow("keywords, port not a number") << "host=servidor port=semporta dbname=zampo"
+                                                 << "porta \"semporta\"";
+    QTest::newRow("port out of range") << "host=servidor port=70000"
+                                       << "porta \"70000\"";
+    QTest::newRow("quote not closed") << "host='servidor dbname=zampo"
+                                      << "aspas sem fechamento";
+    QTest::newRow("keyword without =") << "host=servidor dbname"
+                                       << "\"dbname\" sem \"=\"";
+    QTest::newRow("URI parameter without a value") << "postgresql://servidor/zampo?sslmode"
+                                                   << "\"sslmode\" sem valor";
+    QTest::newRow("unknown keyword") << "host=servidor Banco-X=1"
+                                     << "\"Banco-X\" desconhecido";
+    QTest::newRow("';' in an option") << "host=servidor sslmode=require;x"
+                                      << "contém ';'";
+    // The message shows the address, but never its password.
+    QTest::newRow("URI with a password") << "postgresql://operador:segredo@servidor:semporta/zampo"
+                                         << "postgresql://operador:****@servidor:semporta/zampo";
+    QTest::newRow("keywords with a password") << "host=servidor password=segredo port=semporta"
+                                              << "host=servidor password=**** port=semporta";
+    QTest::newRow("quoted password") << "host=servidor password='meu segredo' port=semporta"
+                                     << "password=**** port=semporta";
+}
+
+void TstPluginLibrary::hostRefusesAMalformedServerAddress()
+{
+    QFETCH(QString, database);
+    QFETCH(QString, named);
+    const Run run = runHost({"--db", database, "--quit-after", "100"}, offscreen());
+    QVERIFY2(run.exitCode == 2, qPrintable(run.output));
+    QVERIFY2(run.output.contains("--db") && run.output.contains(named), qPrintable(run.output));
+    QVERIFY2(run.output.contains("postgresql://usuário@servidor:porta/banco"), qPrintable(run.output));
+    QVERIFY2(!run.output.contains("segredo"), qPrintable(run.output));
 }
 
 QTEST_GUILESS_MAIN(TstPluginLibrary)
