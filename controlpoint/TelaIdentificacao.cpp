@@ -6,7 +6,6 @@
 #include "core/Identificacao.h"
 
 #include "base/Error.h"
-#include "db/CommonRoutines.h"
 #include "db/ReadGroup.h"
 #include "dialogs/TF_Aviso.h"
 
@@ -132,25 +131,16 @@ void TF_PontoControleRastreabilidade1::LeCracha(const QString &texto)
 
 void TF_PontoControleRastreabilidade1::ValidaDigitacao()
 {
-    if (operacaoTela.atalhoAcionado == atalho::F2) {
-        const QString t = edtBrinco->text().trimmed();
-        const bool invalido = t == QStringLiteral("?") || t.isEmpty() ||
-                              (db::ContemNaoDigito(t) && !ehSiglaEspecial(SiglaRastreabilidade, t));
-        if (invalido) {
-            defineAtalho(atalho::F2);
-            mensagem(QStringLiteral("NÚMERO DO BRINCO INVÁLIDO!"));
-            return;
-        }
-        ProcessaCodigoLido(edtBrinco->text());
-    } else if (operacaoTela.atalhoAcionado == atalho::F4) {
-        const QString t = edtCracha->text().trimmed();
-        if (t == QStringLiteral("?") || t.isEmpty()) {
-            defineAtalho(atalho::F4);
-            mensagem(QStringLiteral("NÚMERO DO CRACHÁ INVÁLIDO!"));
-            return;
-        }
-        ProcessaCodigoLido(edtCracha->text());
+    const int passo = operacaoTela.atalhoAcionado;
+    if (passo != atalho::F2 && passo != atalho::F4)
+        return;
+    const QString texto = passo == atalho::F2 ? edtBrinco->text() : edtCracha->text();
+    if (const std::optional<QString> recusa = recusaDigitacao(passo, texto, SiglaRastreabilidade)) {
+        defineAtalho(passo);
+        mensagem(*recusa);
+        return;
     }
+    ProcessaCodigoLido(texto);
 }
 
 void TF_PontoControleRastreabilidade1::pintaRFID(bool recusado)
@@ -215,10 +205,8 @@ void TF_PontoControleRastreabilidade1::trataBrincoOuCracha(const QString &texto)
 
 void TF_PontoControleRastreabilidade1::proximoPassoAposBrinco()
 {
-    if (!operacaoTela.leuBrinco || !Parametros.crachaAqui())
-        return;
-    const bool cracha = Parametros.porCracha() && !operacaoTela.leuCracha;
-    defineAtalho(cracha ? atalho::F4 : atalho::F5);
+    if (const std::optional<int> passo = passoAposBrinco(operacaoTela, Parametros))
+        defineAtalho(*passo);
 }
 
 } // namespace controlpoint

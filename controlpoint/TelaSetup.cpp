@@ -21,6 +21,10 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 namespace controlpoint {
 
 namespace {
@@ -169,45 +173,21 @@ void TF_PontoControleRastreabilidade1::ReiniciaPaineis()
 
 void TF_PontoControleRastreabilidade1::DestacaAtalhos()
 {
-    QLabel *atual = nullptr;
-    switch (operacaoTela.atalhoAcionado) {
-    case atalho::InicioLote:
-    case atalho::F3:
-        atual = pnlAtalhoLote;
-        break;
-    case atalho::ProximoAnimal:
-    case atalho::F2:
-        atual = pnlAtalhoBrinco;
-        break;
-    case atalho::F1:
-        atual = pnlAtalhoTipificacao;
-        break;
-    case atalho::F4:
-        atual = pnlAtalhoCracha;
-        break;
-    case atalho::F5:
-        atual = pnlAtalhoSexo;
-        break;
-    case atalho::F6:
-        atual = pnlAtalhoIdade;
-        break;
-    case atalho::F7:
-        atual = pnlAtalhoRaca;
-        break;
-    case atalho::F9:
-        atual = pnlAtalhoGenero;
-        break;
-    case atalho::F10:
-        atual = pnlAtalhoCarimbo;
-        break;
-    case atalho::F11:
-        atual = pnlAtalhoQualidade;
-        break;
-    default:
-        if (operacaoTela.atalhoAcionado == atalho::F12 || btnConfirma->isEnabled())
-            atual = pnlAtalhoConfirma;
-        break;
-    }
+    // Each step's key label; the disqualification list (F8) has none of its own.
+    const std::pair<int, QLabel *> rotulos[] = {
+        {atalho::InicioLote, pnlAtalhoLote}, {atalho::F3, pnlAtalhoLote},
+        {atalho::ProximoAnimal, pnlAtalhoBrinco}, {atalho::F2, pnlAtalhoBrinco},
+        {atalho::F1, pnlAtalhoTipificacao},   {atalho::F4, pnlAtalhoCracha},
+        {atalho::F5, pnlAtalhoSexo},          {atalho::F6, pnlAtalhoIdade},
+        {atalho::F7, pnlAtalhoRaca},          {atalho::F9, pnlAtalhoGenero},
+        {atalho::F10, pnlAtalhoCarimbo},      {atalho::F11, pnlAtalhoQualidade},
+    };
+    const int passo = operacaoTela.atalhoAcionado;
+    const auto rotulo = std::find_if(std::begin(rotulos), std::end(rotulos),
+                                     [passo](const auto &r) { return r.first == passo; });
+    QLabel *atual = rotulo != std::end(rotulos) ? rotulo->second : nullptr;
+    if (!atual && (passo == atalho::F12 || btnConfirma->isEnabled()))
+        atual = pnlAtalhoConfirma;
     QList<QLabel *> destacados{atual};
     if (animalPronto())
         destacados << pnlAtalhoConfirma << pnlAtalhoSexo << pnlAtalhoIdade << pnlAtalhoRaca << pnlAtalhoGenero

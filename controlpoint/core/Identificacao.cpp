@@ -244,4 +244,22 @@ bool rfidJaLido(const Contexto &ctx)
     return rfidJaLidoNoLote(ctx.c, ctx.r.idLoteAbate, ctx.r.tagRFID);
 }
 
+std::optional<QString> recusaDigitacao(int passo, const QString &texto, const TSiglaRastreabilidade &s)
+{
+    const QString t = texto.trimmed();
+    const bool vazio = t.isEmpty() || t == QStringLiteral("?");
+    if (passo == atalho::F2 && (vazio || (db::ContemNaoDigito(t) && !ehSiglaEspecial(s, t))))
+        return QStringLiteral("NÚMERO DO BRINCO INVÁLIDO!");
+    if (passo == atalho::F4 && vazio)
+        return QStringLiteral("NÚMERO DO CRACHÁ INVÁLIDO!");
+    return std::nullopt;
+}
+
+std::optional<int> passoAposBrinco(const TOperacao &op, const TParametros &p)
+{
+    if (!op.leuBrinco || !p.crachaAqui())
+        return std::nullopt;
+    return p.porCracha() && !op.leuCracha ? atalho::F4 : atalho::F5;
+}
+
 } // namespace controlpoint

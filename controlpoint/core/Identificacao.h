@@ -91,4 +91,15 @@ void esqueceCracha(const Contexto &ctx);
 // Whether the RFID tag in the registration was already read in the lot.
 bool rfidJaLido(const Contexto &ctx);
 
+// A number typed into the ear-tag field (F2) or the badge field (F4), checked
+// before it is read as if it came from a reader: the refusal said in white
+// ("NÚMERO DO BRINCO INVÁLIDO!", "NÚMERO DO CRACHÁ INVÁLIDO!"); none when it may
+// be read. An ear tag holds digits only, or one of the lot's special codes.
+std::optional<QString> recusaDigitacao(int passo, const QString &texto, const TSiglaRastreabilidade &s);
+
+// The step after an ear tag is read where this point reads badges: the badge
+// (F4) while it is still to read, else the sex (F5); none elsewhere or when the
+// read failed.
+std::optional<int> passoAposBrinco(const TOperacao &op, const TParametros &p);
+
 } // namespace controlpoint

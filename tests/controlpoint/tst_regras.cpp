@@ -102,6 +102,10 @@ private Q_SLOTS:
     void entradaDosPassos();
     void animalPronto_data();
     void animalPronto();
+    void numeroDigitado_data();
+    void numeroDigitado();
+    void passoAposBrinco_data();
+    void passoAposBrinco();
     void limpezaParaOProximo_data();
     void limpezaParaOProximo();
     void verificaConfirmacao_data();
@@ -512,6 +516,66 @@ void TstRegras::animalPronto()
 
 // The next animal starts from a clear registration; after an untraced one it
 // keeps the ear tag, sex, age and breed unless the plant clears them every time.
+// A number typed into the ear-tag or badge field before it is read as a read code.
+void TstRegras::numeroDigitado_data()
+{
+    QTest::addColumn<int>("passo");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("recusa"); // empty: read
+
+    const QString brinco = QStringLiteral("NÚMERO DO BRINCO INVÁLIDO!");
+    const QString cracha = QStringLiteral("NÚMERO DO CRACHÁ INVÁLIDO!");
+    QTest::newRow("ear tag digits") << atalho::F2 << " 105000123456789 " << "";
+    QTest::newRow("ear tag left as ?") << atalho::F2 << "?" << brinco;
+    QTest::newRow("ear tag empty") << atalho::F2 << "  " << brinco;
+    QTest::newRow("ear tag with a letter") << atalho::F2 << "10500012345678A" << brinco;
+    QTest::newRow("ear tag: the lot's special code") << atalho::F2 << "SB" << "";
+    QTest::newRow("badge with letters") << atalho::F4 << "AB12" << "";
+    QTest::newRow("badge left as ?") << atalho::F4 << " ? " << cracha;
+    QTest::newRow("another step reads nothing typed") << atalho::F5 << "" << "";
+}
+
+void TstRegras::numeroDigitado()
+{
+    QFETCH(int, passo);
+    QFETCH(QString, texto);
+    QFETCH(QString, recusa);
+    TSiglaRastreabilidade s;
+    s.SB = QStringLiteral("SB");
+    s.NR = QStringLiteral("NR");
+    QCOMPARE(recusaDigitacao(passo, texto, s).value_or(QString()), recusa);
+}
+
+// After an ear tag is read, where this point reads badges: the badge, else the sex.
+void TstRegras::passoAposBrinco_data()
+{
+    QTest::addColumn<QString>("cracha"); // "aqui", "etiqueta" (label here), "ponto2"
+    QTest::addColumn<bool>("leuBrinco");
+    QTest::addColumn<bool>("leuCracha");
+    QTest::addColumn<int>("passo"); // 0: none
+    QTest::newRow("badge to read") << "aqui" << true << false << atalho::F4;
+    QTest::newRow("badge already read") << "aqui" << true << true << atalho::F5;
+    QTest::newRow("label here") << "etiqueta" << true << false << atalho::F5;
+    QTest::newRow("badge at the second point") << "ponto2" << true << false << 0;
+    QTest::newRow("the read failed") << "aqui" << false << false << 0;
+}
+
+void TstRegras::passoAposBrinco()
+{
+    QFETCH(QString, cracha);
+    QFETCH(bool, leuBrinco);
+    QFETCH(bool, leuCracha);
+    QFETCH(int, passo);
+    TParametros p;
+    p.pontoLeituraCracha = cracha == QLatin1String("ponto2") ? PontoCracha::PontoControle2 : PontoCracha::Aqui;
+    p.metodoIdentificaAnimalAbate =
+        cracha == QLatin1String("etiqueta") ? MetodoIdentificacao::Etiqueta : MetodoIdentificacao::Cracha;
+    TOperacao op;
+    op.leuBrinco = leuBrinco;
+    op.leuCracha = leuCracha;
+    QCOMPARE(controlpoint::passoAposBrinco(op, p).value_or(0), passo);
+}
+
 void TstRegras::limpezaParaOProximo_data()
 {
     QTest::addColumn<bool>("especial");
