@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -460,6 +461,100 @@ QFrame *ControlesPonto1::montaSequenciasGeradas(QWidget *area)
     gridSequenciaGerada->verticalHeader()->hide();
     vs->addWidget(gridSequenciaGerada);
     return pnlSequenciaGerada;
+}
+
+const QColor ControlesPonto1::corAtalhoLivre(192, 192, 192);
+
+namespace {
+
+void pintaCampo(QFrame *painel, QWidget *controle, bool vermelho)
+{
+    // Restyling a widget costs a re-polish: only when the colour changes.
+    const QVariant antes = controle->property("anomalia");
+    if (antes.isValid() && antes.toBool() == vermelho)
+        return;
+    const QString estilo = vermelho ? QStringLiteral("background-color: red; color: white;")
+                                    : QStringLiteral("background-color: palette(button); color: blue;");
+    painel->setStyleSheet(QStringLiteral("QFrame#%1 { %2 }").arg(painel->objectName(), estilo));
+    controle->setStyleSheet(estilo);
+    controle->setProperty("anomalia", vermelho);
+}
+
+} // namespace
+
+void ControlesPonto1::pintaAnomalias(const CamposAnomalia &campos)
+{
+    pintaCampo(pnlEdtBrinco, edtBrinco, campos.brinco);
+    pintaCampo(pnlEdtSexo, edtSexo, campos.sexo);
+    pintaCampo(pnlEdtIdade, edtIdade, campos.idade);
+    pintaCampo(pnlEdtRaca, dblkRaca, campos.raca);
+    pintaCampo(pnlEdtDesclassificacao, dblkDesclassificacao, campos.desclassificacao);
+}
+
+void ControlesPonto1::pintaRFID(bool recusado)
+{
+    pintaCampo(pnlIdentificadorRFIDContainer, edtIdentificadorRFID, recusado);
+}
+
+void ControlesPonto1::pintaAtalho(QLabel *rotulo, const QColor &cor)
+{
+    // Restyling costs a re-polish: only when the colour changes.
+    if (!rotulo)
+        return;
+    const QString estilo = QStringLiteral("background-color: %1; color: black;").arg(cor.name());
+    if (rotulo->styleSheet() != estilo)
+        rotulo->setStyleSheet(estilo);
+}
+
+void ControlesPonto1::preencheLista(QComboBox *lista, const db::ResultSet &linhas, int colunaChave,
+                                    int colunaTexto)
+{
+    const QVariant atual = lista->currentData();
+    lista->clear();
+    for (int i = 0; i < linhas.rowCount(); ++i)
+        lista->addItem(linhas.at(i, colunaTexto).toText(), linhas.at(i, colunaChave).toVariant());
+    lista->setCurrentIndex(atual.isValid() ? lista->findData(atual) : -1);
+}
+
+void ControlesPonto1::selecionaChave(QComboBox *lista, const db::Value &chave)
+{
+    if (chave.isNull())
+        return;
+    for (int i = 0; i < lista->count(); ++i) {
+        if (db::Value::fromVariant(lista->itemData(i)) == chave) {
+            lista->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+void ControlesPonto1::selecionaPorNumero(QComboBox *lista, double chave)
+{
+    for (int i = 0; i < lista->count(); ++i) {
+        bool ok = false;
+        if (lista->itemData(i).toDouble(&ok) == chave && ok) {
+            lista->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+void ControlesPonto1::adicionaMotivo(const QString &sigla)
+{
+    auto *item = new QListWidgetItem(sigla, dblkDesclassificacao);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+}
+
+void ControlesPonto1::marcaMotivos(const QString &texto)
+{
+    const QStringList siglas = texto.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts);
+    for (int i = 0; i < dblkDesclassificacao->count(); ++i) {
+        QListWidgetItem *item = dblkDesclassificacao->item(i);
+        for (const QString &s : siglas)
+            if (item->text() == s.trimmed())
+                item->setCheckState(Qt::Checked);
+    }
 }
 
 } // namespace controlpoint

@@ -1,7 +1,15 @@
 #pragma once
 // The control point screen's controls under their given names, laid out on the
-// screen's client area: the screen (TF_PontoControleRastreabilidade1) is built
-// on them, as a form is built on its layout.
+// screen's client area, and how they show a state (a field in red, a key label
+// highlighted, a list's entry by its key): the screen
+// (TF_PontoControleRastreabilidade1) is built on them, as a form is built on its
+// layout, and decides what they show.
+
+#include "core/Classificacao.h"
+
+#include "db/Query.h"
+
+#include <QColor>
 
 class QComboBox;
 class QDateTimeEdit;
@@ -76,6 +84,24 @@ protected:
     ~ControlesPonto1() = default;
     // Creates the controls on `area` (the screen's client area) and lays them out.
     void montaControles(QWidget *area);
+
+    // The fields a check disqualifies in red with white text; the others in
+    // their idle colours.
+    void pintaAnomalias(const CamposAnomalia &campos);
+    // The RFID field refused (red until the message clears) or not.
+    void pintaRFID(bool recusado);
+    // A key label's colour: silver when idle, the highlight for the step at hand.
+    static const QColor corAtalhoLivre;
+    static void pintaAtalho(QLabel *rotulo, const QColor &cor);
+    // A list filled from rows of a key and a text, keeping the entry it had by its key.
+    static void preencheLista(QComboBox *lista, const db::ResultSet &linhas, int colunaChave, int colunaTexto);
+    // A list's entry by its key; the selection stays when the key is not there.
+    static void selecionaChave(QComboBox *lista, const db::Value &chave);
+    static void selecionaPorNumero(QComboBox *lista, double chave);
+    // The chute's reasons list: one unchecked entry more; the entries a
+    // reasons text names (split at commas and semicolons) checked.
+    void adicionaMotivo(const QString &sigla);
+    void marcaMotivos(const QString &texto);
 
 private:
     // The screen's panels, one group each, built in the order the keys go through them.

@@ -228,14 +228,10 @@ private:
     void aplicaCodigoLido(const CodigoLido &lido);
     void trataBrincoOuCracha(const QString &texto);
     void proximoPassoAposBrinco();
-    void selecionaPorNumero(QComboBox *lista, double chave);
-    void adicionaMotivo(const QString &sigla);
-    void marcaMotivos(const QString &texto);
     // Identification.
     void mostraLeituraBrinco(const LeituraBrinco &leitura);
     // No badge is accepted any more (the badge field shows "?" or nothing).
     void esqueceCracha();
-    void pintaRFID(bool recusado);
     void recusaRFID(const QString &texto);
     // The classification steps the confirmation shares.
     void AtualizaRaca();

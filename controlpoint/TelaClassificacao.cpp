@@ -17,32 +17,6 @@
 
 namespace controlpoint {
 
-namespace {
-
-void pintaCampo(QFrame *painel, QWidget *controle, bool vermelho)
-{
-    // Restyling a widget costs a re-polish: only when the colour changes.
-    const QVariant antes = controle->property("anomalia");
-    if (antes.isValid() && antes.toBool() == vermelho)
-        return;
-    const QString estilo = vermelho ? QStringLiteral("background-color: red; color: white;")
-                                    : QStringLiteral("background-color: palette(button); color: blue;");
-    painel->setStyleSheet(QStringLiteral("QFrame#%1 { %2 }").arg(painel->objectName(), estilo));
-    controle->setStyleSheet(estilo);
-    controle->setProperty("anomalia", vermelho);
-}
-
-void preencheLista(QComboBox *lista, const db::ResultSet &linhas, int colunaChave, int colunaTexto)
-{
-    const QVariant atual = lista->currentData();
-    lista->clear();
-    for (int i = 0; i < linhas.rowCount(); ++i)
-        lista->addItem(linhas.at(i, colunaTexto).toText(), linhas.at(i, colunaChave).toVariant());
-    lista->setCurrentIndex(atual.isValid() ? lista->findData(atual) : -1);
-}
-
-} // namespace
-
 void TF_PontoControleRastreabilidade1::ValidaDestinoMotivos()
 {
     validaDestinoMotivos(conexao(), RegistroAbate);
@@ -137,11 +111,7 @@ void TF_PontoControleRastreabilidade1::AtualizaCarimbo()
 void TF_PontoControleRastreabilidade1::PintaCamposAnomalia()
 {
     const CamposAnomalia campos = camposAnomalia(RegistroAbate.anomalias);
-    pintaCampo(pnlEdtBrinco, edtBrinco, campos.brinco);
-    pintaCampo(pnlEdtSexo, edtSexo, campos.sexo);
-    pintaCampo(pnlEdtIdade, edtIdade, campos.idade);
-    pintaCampo(pnlEdtRaca, dblkRaca, campos.raca);
-    pintaCampo(pnlEdtDesclassificacao, dblkDesclassificacao, campos.desclassificacao);
+    pintaAnomalias(campos);
     update();
 }
 

@@ -21,19 +21,6 @@ namespace controlpoint {
 
 namespace {
 
-// A list's entry by its key; the selection stays when the key is not there.
-void selecionaChave(QComboBox *lista, const Value &chave)
-{
-    if (chave.isNull())
-        return;
-    for (int i = 0; i < lista->count(); ++i) {
-        if (Value::fromVariant(lista->itemData(i)) == chave) {
-            lista->setCurrentIndex(i);
-            return;
-        }
-    }
-}
-
 // The warnings of the identification rules, as the screen shows them.
 class AvisoNaTela : public Interlocutor
 {
@@ -141,19 +128,6 @@ void TF_PontoControleRastreabilidade1::ValidaDigitacao()
         return;
     }
     ProcessaCodigoLido(texto);
-}
-
-void TF_PontoControleRastreabilidade1::pintaRFID(bool recusado)
-{
-    const QVariant antes = edtIdentificadorRFID->property("anomalia");
-    if (antes.isValid() && antes.toBool() == recusado)
-        return;
-    const QString estilo = recusado ? QStringLiteral("background-color: red; color: white;")
-                                    : QStringLiteral("background-color: palette(button); color: blue;");
-    pnlIdentificadorRFIDContainer->setStyleSheet(QStringLiteral("QFrame#pnlIdentificadorRFIDContainer { ") +
-                                                 estilo + QStringLiteral(" }"));
-    edtIdentificadorRFID->setStyleSheet(estilo);
-    edtIdentificadorRFID->setProperty("anomalia", recusado);
 }
 
 bool TF_PontoControleRastreabilidade1::VerificaRFIDLote()

@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <map>
 
@@ -380,36 +379,6 @@ void TF_PontoControleRastreabilidade1::aplicaCodigoLido(const CodigoLido &lido)
     case Tipo::BrincoOuCracha:
         trataBrincoOuCracha(lido.texto);
         break;
-    }
-}
-
-void TF_PontoControleRastreabilidade1::selecionaPorNumero(QComboBox *lista, double chave)
-{
-    for (int i = 0; i < lista->count(); ++i) {
-        bool ok = false;
-        if (lista->itemData(i).toDouble(&ok) == chave && ok) {
-            lista->setCurrentIndex(i);
-            return;
-        }
-    }
-}
-
-void TF_PontoControleRastreabilidade1::adicionaMotivo(const QString &sigla)
-{
-    auto *item = new QListWidgetItem(sigla, dblkDesclassificacao);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Unchecked);
-}
-
-// The motive text of the chute as the list's text: the motives it names get checked.
-void TF_PontoControleRastreabilidade1::marcaMotivos(const QString &texto)
-{
-    const QStringList siglas = texto.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts);
-    for (int i = 0; i < dblkDesclassificacao->count(); ++i) {
-        QListWidgetItem *item = dblkDesclassificacao->item(i);
-        for (const QString &s : siglas)
-            if (item->text() == s.trimmed())
-                item->setCheckState(Qt::Checked);
     }
 }
 

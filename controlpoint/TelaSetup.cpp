@@ -27,22 +27,6 @@
 
 namespace controlpoint {
 
-namespace {
-
-void pintaAtalho(QLabel *rotulo, const QColor &cor)
-{
-    // Restyling costs a re-polish: only when the colour changes.
-    if (!rotulo)
-        return;
-    const QString estilo = QStringLiteral("background-color: %1; color: black;").arg(cor.name());
-    if (rotulo->styleSheet() != estilo)
-        rotulo->setStyleSheet(estilo);
-}
-
-const QColor kPrata(192, 192, 192);
-
-} // namespace
-
 void TF_PontoControleRastreabilidade1::FormShow()
 {
     capturaLeitorUSB->limpa();
@@ -151,7 +135,7 @@ void TF_PontoControleRastreabilidade1::ReiniciaPaineis()
     for (QLabel *l : {pnlAtalhoTipificacao, pnlAtalhoBrinco, pnlAtalhoLote, pnlAtalhoCracha, pnlAtalhoSexo,
                       pnlAtalhoIdade, pnlAtalhoRaca, pnlAtalhoDesclassificacao, pnlAtalhoGenero,
                       pnlAtalhoCarimbo, pnlAtalhoQualidade, pnlAtalhoConfirma})
-        pintaAtalho(l, kPrata);
+        pintaAtalho(l, corAtalhoLivre);
     for (QFrame *interno :
          {pnlEdtBrinco, pnlEdtCracha, pnlEdtSexo, pnlEdtIdade, pnlEdtRaca, pnlEdtDesclassificacao,
           pnlEdtGenero, pnlEdtCarimbo, pnlEdtTipificacao, pnlEdtQualidade})
@@ -198,7 +182,7 @@ void TF_PontoControleRastreabilidade1::DestacaAtalhos()
     for (QLabel *l : {pnlAtalhoLote, pnlAtalhoBrinco, pnlAtalhoCracha, pnlAtalhoSexo, pnlAtalhoIdade,
                       pnlAtalhoRaca, pnlAtalhoConfirma, pnlAtalhoGenero})
         if (!destacados.contains(l))
-            pintaAtalho(l, kPrata);
+            pintaAtalho(l, corAtalhoLivre);
     for (QLabel *l : std::as_const(destacados))
         pintaAtalho(l, corDestaque);
 }
