@@ -22,6 +22,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 namespace controlpoint {
 
 namespace {
@@ -464,6 +468,7 @@ QFrame *ControlesPonto1::montaSequenciasGeradas(QWidget *area)
 }
 
 const QColor ControlesPonto1::corAtalhoLivre(192, 192, 192);
+const QColor ControlesPonto1::corDestaque(247, 234, 164);
 
 namespace {
 
@@ -555,6 +560,165 @@ void ControlesPonto1::marcaMotivos(const QString &texto)
             if (item->text() == s.trimmed())
                 item->setCheckState(Qt::Checked);
     }
+}
+
+void ControlesPonto1::marcaTodosMotivos()
+{
+    for (int i = 0; i < dblkDesclassificacao->count(); ++i)
+        dblkDesclassificacao->item(i)->setCheckState(Qt::Checked);
+}
+
+void ControlesPonto1::desmarcaMotivos()
+{
+    for (int i = 0; i < dblkDesclassificacao->count(); ++i)
+        dblkDesclassificacao->item(i)->setCheckState(Qt::Unchecked);
+}
+
+QStringList ControlesPonto1::motivosMarcados() const
+{
+    QStringList marcados;
+    for (int i = 0; i < dblkDesclassificacao->count(); ++i)
+        if (dblkDesclassificacao->item(i)->checkState() == Qt::Checked)
+            marcados << dblkDesclassificacao->item(i)->text();
+    return marcados;
+}
+
+void ControlesPonto1::reiniciaPaineis()
+{
+    for (QLabel *l : {pnlAtalhoTipificacao, pnlAtalhoBrinco, pnlAtalhoLote, pnlAtalhoCracha, pnlAtalhoSexo,
+                      pnlAtalhoIdade, pnlAtalhoRaca, pnlAtalhoDesclassificacao, pnlAtalhoGenero,
+                      pnlAtalhoCarimbo, pnlAtalhoQualidade, pnlAtalhoConfirma})
+        pintaAtalho(l, corAtalhoLivre);
+    for (QFrame *interno :
+         {pnlEdtBrinco, pnlEdtCracha, pnlEdtSexo, pnlEdtIdade, pnlEdtRaca, pnlEdtDesclassificacao,
+          pnlEdtGenero, pnlEdtCarimbo, pnlEdtTipificacao, pnlEdtQualidade})
+        interno->setEnabled(false);
+    pnlAguardandoBrinco->hide();
+}
+
+void ControlesPonto1::destacaAtalhos(int passo, bool confirmaAtiva, bool animalPronto)
+{
+    // Each step's key label; the disqualification list (F8) has none of its own.
+    const std::pair<int, QLabel *> rotulos[] = {
+        {atalho::InicioLote, pnlAtalhoLote},
+        {atalho::F3, pnlAtalhoLote},
+        {atalho::ProximoAnimal, pnlAtalhoBrinco},
+        {atalho::F2, pnlAtalhoBrinco},
+        {atalho::F1, pnlAtalhoTipificacao},
+        {atalho::F4, pnlAtalhoCracha},
+        {atalho::F5, pnlAtalhoSexo},
+        {atalho::F6, pnlAtalhoIdade},
+        {atalho::F7, pnlAtalhoRaca},
+        {atalho::F9, pnlAtalhoGenero},
+        {atalho::F10, pnlAtalhoCarimbo},
+        {atalho::F11, pnlAtalhoQualidade},
+    };
+    const auto rotulo = std::find_if(std::begin(rotulos), std::end(rotulos),
+                                     [passo](const auto &r) { return r.first == passo; });
+    QLabel *atual = rotulo != std::end(rotulos) ? rotulo->second : nullptr;
+    if (!atual && (passo == atalho::F12 || confirmaAtiva))
+        atual = pnlAtalhoConfirma;
+    QList<QLabel *> destacados{atual};
+    if (animalPronto)
+        destacados << pnlAtalhoConfirma << pnlAtalhoSexo << pnlAtalhoIdade << pnlAtalhoRaca << pnlAtalhoGenero
+                   << pnlAtalhoTipificacao << pnlAtalhoQualidade;
+    // Each label is painted once with its final colour: the ones of the steps
+    // go back to silver unless highlighted; the others keep theirs until
+    // highlighted.
+    for (QLabel *l : {pnlAtalhoLote, pnlAtalhoBrinco, pnlAtalhoCracha, pnlAtalhoSexo, pnlAtalhoIdade,
+                      pnlAtalhoRaca, pnlAtalhoConfirma, pnlAtalhoGenero})
+        if (!destacados.contains(l))
+            pintaAtalho(l, corAtalhoLivre);
+    for (QLabel *l : std::as_const(destacados))
+        pintaAtalho(l, corDestaque);
+}
+
+void ControlesPonto1::ativaCampo(int passo)
+{
+    const std::pair<QFrame *, QWidget *> campos[] = {
+        {pnlEdtTipificacao, DBLkTipificacao},
+        {pnlEdtBrinco, edtBrinco},
+        {nullptr, nullptr},
+        {pnlEdtCracha, edtCracha},
+        {pnlEdtSexo, edtSexo},
+        {pnlEdtIdade, edtIdade},
+        {pnlEdtRaca, dblkRaca},
+        {pnlEdtDesclassificacao, dblkDesclassificacao},
+        {pnlEdtGenero, DBLkGenero},
+        {pnlEdtCarimbo, dblkCarimbo},
+        {pnlEdtQualidade, DBLkQualidade},
+    };
+    const int i = passo - atalho::F1;
+    if (i < 0 || i >= int(std::size(campos)) || !campos[i].first)
+        return;
+    campos[i].first->setEnabled(true);
+    campos[i].second->setEnabled(true);
+    campos[i].second->setFocus();
+}
+
+void ControlesPonto1::fechaListas()
+{
+    for (QComboBox *l : {dblkRaca, DBLkGenero, dblkCarimbo, DBLkTipificacao, DBLkQualidade})
+        l->hidePopup();
+}
+
+void ControlesPonto1::mostraLote(const TRegistroAbate &r)
+{
+    lblDescricaoLote->setText(r.sequenciaLote.toText());
+    lblDescricaoQtd->setText(r.quantidadeCbAbatidaLote.toText() + QStringLiteral(" - ") +
+                             r.quantidadeCbLote.toText());
+    lblDescricaoDestino->setText(r.destino.siglaDestinoRebaixada);
+}
+
+void ControlesPonto1::mostraSequencias(db::ResultSet r)
+{
+    gridSequenciaGerada->setRowCount(r.rowCount());
+    static const char *colunas[] = {"SEQUENCIA_ABATE", "NUMERO_LOTE",     "NUMERO_BRINCO",
+                                    "SIGLA",           "IDADE_DESCRICAO", "SEXO"};
+    QFont pequena = gridSequenciaGerada->font();
+    pequena.setPointSize(qMax(6, pequena.pointSize() - 2));
+    for (int linha = 0; !r.eof(); r.next(), ++linha) {
+        for (int c = 0; c < 6; ++c) {
+            auto *item = new QTableWidgetItem(r.field(QString::fromLatin1(colunas[c])).toText());
+            if (c == 4)
+                item->setFont(pequena);
+            gridSequenciaGerada->setItem(linha, c, item);
+        }
+    }
+}
+
+void ControlesPonto1::preencheRacas(db::ResultSet r)
+{
+    dblkRaca->clear();
+    for (; !r.eof(); r.next()) {
+        dblkRaca->addItem(r.field("DESCRICAO").toText(), r.field("ID_RACA").toVariant());
+        dblkRaca->setItemData(dblkRaca->count() - 1, r.field("CODIGO_RACA").toVariant(), papelCodigoRaca);
+    }
+    dblkRaca->setCurrentIndex(-1);
+}
+
+void ControlesPonto1::selecionaRacaPorCodigo(double codigo)
+{
+    for (int i = 0; i < dblkRaca->count(); ++i)
+        if (dblkRaca->itemData(i, papelCodigoRaca).toDouble() == codigo)
+            dblkRaca->setCurrentIndex(i);
+}
+
+void ControlesPonto1::limpaClassificacao(bool comGeneroCarimbo, bool comRFID)
+{
+    for (QComboBox *l : {dblkRaca, DBLkTipificacao, DBLkQualidade})
+        l->setCurrentIndex(-1);
+    if (comGeneroCarimbo) {
+        DBLkGenero->setCurrentIndex(-1);
+        dblkCarimbo->setCurrentIndex(-1);
+    }
+    edtCracha->setText(QStringLiteral("?"));
+    if (comRFID)
+        edtIdentificadorRFID->setText(QStringLiteral("?"));
+    edtSexo->clear();
+    edtIdade->clear();
+    lblDescricaoIdadeMeses->clear();
+    desmarcaMotivos();
 }
 
 } // namespace controlpoint

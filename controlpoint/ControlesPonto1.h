@@ -6,10 +6,12 @@
 // layout, and decides what they show.
 
 #include "core/Classificacao.h"
+#include "core/Registros.h"
 
 #include "db/Query.h"
 
 #include <QColor>
+#include <QStringList>
 
 class QComboBox;
 class QDateTimeEdit;
@@ -79,6 +81,9 @@ public:
     QFrame *pnlSequenciaGerada = nullptr;
     QTableWidget *gridSequenciaGerada = nullptr;
 
+    // The key label of the step at hand: red 247, green 234, blue 164.
+    static const QColor corDestaque;
+
 protected:
     ControlesPonto1() = default;
     ~ControlesPonto1() = default;
@@ -94,7 +99,8 @@ protected:
     static const QColor corAtalhoLivre;
     static void pintaAtalho(QLabel *rotulo, const QColor &cor);
     // A list filled from rows of a key and a text, keeping the entry it had by its key.
-    static void preencheLista(QComboBox *lista, const db::ResultSet &linhas, int colunaChave, int colunaTexto);
+    static void preencheLista(QComboBox *lista, const db::ResultSet &linhas, int colunaChave,
+                              int colunaTexto);
     // A list's entry by its key; the selection stays when the key is not there.
     static void selecionaChave(QComboBox *lista, const db::Value &chave);
     static void selecionaPorNumero(QComboBox *lista, double chave);
@@ -102,6 +108,32 @@ protected:
     // reasons text names (split at commas and semicolons) checked.
     void adicionaMotivo(const QString &sigla);
     void marcaMotivos(const QString &texto);
+    void marcaTodosMotivos();
+    void desmarcaMotivos();
+    QStringList motivosMarcados() const;
+
+    // Every key label idle and every input panel off, before a step opens its own.
+    void reiniciaPaineis();
+    // The key label of `passo` highlighted (the confirmation's when no step's
+    // label applies and the confirmation is at hand), and, for an animal ready
+    // to confirm, the labels of what may still be corrected.
+    void destacaAtalhos(int passo, bool confirmaAtiva, bool animalPronto);
+    // The panel and the control a field step (F1, F2, F4 to F11) opens.
+    void ativaCampo(int passo);
+    void fechaListas();
+    // The lot's line: its sequence, the heads slaughtered of the lot's heads, the destination.
+    void mostraLote(const TRegistroAbate &r);
+    // The generated-sequences grid, from the day's registrations.
+    void mostraSequencias(db::ResultSet linhas);
+    // The breed list, each breed's CODIGO_RACA under papelCodigoRaca; none selected.
+    void preencheRacas(db::ResultSet linhas);
+    void selecionaRacaPorCodigo(double codigo);
+    // The classification fields of an animal emptied: the badge and (when it is
+    // read) the RFID tag back to "?", sex and age blank, the lists unselected.
+    void limpaClassificacao(bool comGeneroCarimbo, bool comRFID);
+
+    // The breed list keeps each breed's CODIGO_RACA under this role (ID_RACA is its data).
+    static constexpr int papelCodigoRaca = Qt::UserRole + 1;
 
 private:
     // The screen's panels, one group each, built in the order the keys go through them.

@@ -18,8 +18,6 @@
 
 namespace controlpoint {
 
-const QColor TF_PontoControleRastreabilidade1::corDestaque = QColor(247, 234, 164);
-
 TF_PontoControleRastreabilidade1::TF_PontoControleRastreabilidade1(db::TGlobal_Library &global,
                                                                    QWidget *owner)
     : ui::TCF_Single_Form7(owner), m_global(global)
@@ -33,7 +31,8 @@ TF_PontoControleRastreabilidade1::TF_PontoControleRastreabilidade1(db::TGlobal_L
     instalaManipuladoresCampos();
     connect(btnConfirma, &QPushButton::clicked, this, [this] { protege([this] { btnConfirmaClick(); }); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { protege([this] { B_SegundaViaClick(); }); });
-    connect(B_UltimaEtiqueta, &QToolButton::clicked, this, [this] { protege([this] { B_UltimaEtiquetaClick(); }); });
+    connect(B_UltimaEtiqueta, &QToolButton::clicked, this,
+            [this] { protege([this] { B_UltimaEtiquetaClick(); }); });
     setClientSize(larguraTela, alturaSemClassificacao);
     FormCreate();
 }
@@ -73,7 +72,8 @@ void TF_PontoControleRastreabilidade1::mensagem(const QString &texto, bool verme
     lblMensagem->setText(texto);
     if (!cor.isValid() || cor.toBool() != vermelho) {
         lblMensagem->setProperty("vermelho", vermelho);
-        lblMensagem->setStyleSheet(vermelho ? QStringLiteral("color: red;") : QStringLiteral("color: white;"));
+        lblMensagem->setStyleSheet(vermelho ? QStringLiteral("color: red;")
+                                            : QStringLiteral("color: white;"));
     }
     if (mudou)
         Q_EMIT mensagemAlterada(texto, vermelho);

@@ -17,6 +17,7 @@
 #include "core/Passos.h"
 #include "core/Registros.h"
 #include "devices/TParametrizacaoPeriferico.h"
+#include "devices/widgets/LampadaLeitor.h"
 #include "ui/base/TCF_Single_Form7.h"
 
 #include <QColor>
@@ -59,7 +60,6 @@ public:
     static constexpr int alturaComClassificacao = 742;
     static constexpr int alturaSemClassificacao = 664;
     static constexpr int larguraTela = 1012;
-    static const QColor corDestaque; // red 247, green 234, blue 164
 
     db::Connection &conexao() const;
     // What the rules work on: this screen's records, connection and slaughter date.
@@ -92,7 +92,7 @@ public:
     QToolButton *btnLeitorRFID = nullptr, *SpeedButton1 = nullptr, *SpeedButton2 = nullptr,
                 *B_UltimaEtiqueta = nullptr, *B_Impressora = nullptr, *B_CarregarGRF = nullptr;
     QToolButton *B_Visualizar = nullptr; // "Visualizar", beside "Ultima Etiqueta"
-    QLabel *ComLed1 = nullptr, *ComLedRFID = nullptr;
+    devices::widgets::LampadaLeitor *ComLed1 = nullptr, *ComLedRFID = nullptr;
     QTimer *TimerLimpaMensagem = nullptr;
 
     // --- set-up and display ---
@@ -134,9 +134,7 @@ public:
     void ProcessaLeituraRFID(const QString &texto);
     void AbreLeitorCodigoBarras();
     void AbreLeitorRFID();
-    // Switches reader 1 (barcode) or 2 (RFID) to another device and opens it
-    // there, keeping its framer: replayed sessions feed the readers through
-    // pseudo-terminals. True when the port is open.
+    // Moves reader 1 or 2 to another device (devices::LeitoresSerial::liga).
     Q_INVOKABLE bool ligaLeitorSerial(int leitor, const QString &dispositivo);
     void B_PortaClick();
     // The identification label of the registration just confirmed, the day's
@@ -145,10 +143,10 @@ public:
     void B_SegundaViaClick();
     void B_UltimaEtiquetaClick();
     // "Visualizar": the label of the second copy being asked for, else the day's
-    // last, drawn in a dialog without printing; TelaVisualizacao.cpp.
+    // last, drawn in a dialog without printing.
     void B_VisualizarClick();
     // The label port of this screen ("Impressora"), and the graphic packages of
-    // its label layout ("Carregar GRF"); TelaImpressao.cpp.
+    // its label layout ("Carregar GRF").
     void B_ImpressoraClick();
     void B_CarregarGRFClick();
     // The screen's Q_Grf: the packages its label layout FLayout_EXP_GRF needs.
@@ -187,9 +185,6 @@ public:
     QDate dataAbate() const;
     bool loteEsgotado() const;
 
-    // The breed list keeps each breed's CODIGO_RACA under this role (ID_RACA is its data).
-    static constexpr int papelCodigoRaca = Qt::UserRole + 1;
-
 Q_SIGNALS:
     void mensagemAlterada(const QString &texto, bool vermelho);
     void mensagemTecnicaAlterada(const QString &texto);
@@ -205,24 +200,15 @@ private:
     void montaTela();
     void montaBarraFerramentas();
     void limpaCamposAnimal();
-    void mostraLote();
     void recarregaMotivos();
     void recarregaTipificacoes();
     void recarregaQualidades();
     // Steps of the step machine (one per step code); false stops it at once.
     bool passoInicioLote();
     bool passoProximoAnimal();
-    bool passoTipificacao();
-    bool passoBrinco();
     bool passoLote();
-    bool passoCracha();
-    bool passoSexo();
-    bool passoIdade();
-    bool passoRaca();
-    bool passoDesclassificacao();
-    bool passoGenero();
-    bool passoCarimbo();
-    bool passoQualidade();
+    bool passoCampo(); // F1, F2 and F4 to F11
+    void abreCarimbo();
     EntradaPasso entraPasso(); // whether the field step may open its field
     // Read codes.
     void aplicaCodigoLido(const CodigoLido &lido);
@@ -254,18 +240,8 @@ private:
     // Keys.
     void instalaManipuladoresCampos();
     void montaLeitores();
-    void entraBrinco();
-    void aplicaBrinco();
-    bool teclaBrinco(QKeyEvent *event);
-    void entraCracha();
-    void aplicaCracha();
-    void aplicaSexo();
-    void saiSexo();
+    void aplicaNumero(bool lido, int teclaDoCampo);
     bool teclaSexo(QKeyEvent *event);
-    void aplicaIdade();
-    bool teclaIdade(QKeyEvent *event);
-    void aplicaRaca();
-    void saiDesclassificacao();
     void codigoBarrasManual();
     void alteraDataAbate();
     // Runs an event's work; failures reach the operator as the host's error box

@@ -68,11 +68,7 @@ void TF_PontoControleRastreabilidade1::confirmaAnimal(QString &recusa)
         VerificaIdade();
     else
         CarregaFaixaIdade();
-    QStringList marcados;
-    for (int i = 0; i < dblkDesclassificacao->count(); ++i)
-        if (dblkDesclassificacao->item(i)->checkState() == Qt::Checked)
-            marcados << dblkDesclassificacao->item(i)->text();
-    const ResultadoRegistro resultado = registraConfirmacao(contexto(), marcados);
+    const ResultadoRegistro resultado = registraConfirmacao(contexto(), motivosMarcados());
     lblDescricaoSeqAbate->setText(RegistroAbate.sequenciaAbate.toText());
     if (resultado.registrado) {
         aposRegistro(recusa);

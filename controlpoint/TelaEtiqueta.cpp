@@ -1,23 +1,14 @@
-// The identification label: the one just confirmed, the day's last, or a second
-// copy by its slaughter sequence; through the layout engine for new layouts, or
-// as fixed-width lines built from an older layout's field list.
+// The label commands of the toolbar and of a confirmed registration: the second
+// copy by its slaughter sequence, the day's last label, its preview, the printer
+// port and the graphic packages (ComandosEtiqueta does the work).
 
-#include "PreviaRegistro.h"
+#include "ComandosEtiqueta.h"
 #include "TF_PontoControleRastreabilidade1.h"
-#include "core/Etiqueta.h"
 
-#include "base/Error.h"
-#include "dialogs/TF_Aviso.h"
 #include "dialogs/TNumEdit.h"
-#include "labels/Labels.h"
-#include "labels/LayoutAntigo.h"
 
-#include <QDateTimeEdit>
 #include <QFrame>
-#include <QLabel>
-#include <QMessageBox>
 #include <QScopeGuard>
-#include <QToolButton>
 
 namespace controlpoint {
 
@@ -59,22 +50,33 @@ void TF_PontoControleRastreabilidade1::ImprimeEtiqueta()
     const QualEtiqueta qual = ultimaEtiqueta ? QualEtiqueta::Ultima
                               : segundaVia   ? QualEtiqueta::SegundaVia
                                              : QualEtiqueta::Confirmada;
-    const PedidoEtiqueta pedido = preparaEtiqueta(contexto(), qual, edtSequenciaAbate->value());
-    if (pedido.naoEncontrada) {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("Etiqueta não encontrada"));
-        return;
-    }
-    if (!pedido.etiqueta) {
-        dialogs::ExibeAviso(pedido.aviso, 15, false);
-        throw db::Abort();
-    }
-    const EtiquetaRegistro &e = *pedido.etiqueta;
-    const labels::TParametrosEtiquetaList parametros =
-        parametrosEtiqueta(e.idRegistro, e.cracha, e.dataAbate, e.empresa);
-    if (e.novoLayout)
-        labels::ImprimeEtiquetaLayout(conexao(), e.sqlLayout, parametros, e.porta, e.idLayout);
-    else
-        labels::ImprimeEtiquetaLayoutAntigo(conexao(), e.sqlLayout, parametros, e.porta, windowTitle(), e.idLayout);
+    ComandosEtiqueta(this).imprime(contexto(), qual, edtSequenciaAbate->value());
+}
+
+void TF_PontoControleRastreabilidade1::B_VisualizarClick()
+{
+    // Like the other label commands: only when animals are identified by label.
+    // A second copy being asked for shows that sequence; otherwise the day's last label.
+    if (Parametros.porEtiqueta())
+        ComandosEtiqueta(this).visualiza(
+            conexao(), Parametros, dataAbate(),
+            segundaVia && edtSequenciaAbate->value() > 0 ? edtSequenciaAbate->value() : 0);
+}
+
+void TF_PontoControleRastreabilidade1::B_ImpressoraClick()
+{
+    ComandosEtiqueta(this).escolhePorta(Parametros);
+}
+
+void TF_PontoControleRastreabilidade1::B_CarregarGRFClick()
+{
+    if (const std::optional<QString> recusa = ComandosEtiqueta(this).carregaGrf(conexao(), FLayout_EXP_GRF))
+        mensagem(*recusa, true);
+}
+
+bool TF_PontoControleRastreabilidade1::AbreQ_Grf()
+{
+    return ComandosEtiqueta::grfDisponivel(conexao(), FLayout_EXP_GRF);
 }
 
 } // namespace controlpoint

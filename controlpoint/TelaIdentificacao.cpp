@@ -74,7 +74,8 @@ void TF_PontoControleRastreabilidade1::mostraLeituraBrinco(const LeituraBrinco &
         selecionaChave(DBLkGenero, r.especie.idEspecieGado);
     }
     if (leitura.aviso)
-        mensagem(leitura.aviso->texto, leitura.aviso->vermelho.value_or(lblMensagem->property("vermelho").toBool()));
+        mensagem(leitura.aviso->texto,
+                 leitura.aviso->vermelho.value_or(lblMensagem->property("vermelho").toBool()));
     if (!leitura.identificou)
         return;
     const CorrecaoCurral &curral = leitura.curral;
@@ -111,7 +112,8 @@ void TF_PontoControleRastreabilidade1::LeCracha(const QString &texto)
     if (leitura.atalho)
         defineAtalho(*leitura.atalho);
     if (leitura.aviso)
-        mensagem(leitura.aviso->texto, leitura.aviso->vermelho.value_or(lblMensagem->property("vermelho").toBool()));
+        mensagem(leitura.aviso->texto,
+                 leitura.aviso->vermelho.value_or(lblMensagem->property("vermelho").toBool()));
     HabilitaConfirma();
     update();
 }
@@ -154,8 +156,7 @@ void TF_PontoControleRastreabilidade1::recusaRFID(const QString &texto)
 
 void TF_PontoControleRastreabilidade1::FechaListas()
 {
-    for (QComboBox *l : {dblkRaca, DBLkGenero, dblkCarimbo, DBLkTipificacao, DBLkQualidade})
-        l->hidePopup();
+    fechaListas();
     listaDesclassificacaoAberta = false;
 }
 

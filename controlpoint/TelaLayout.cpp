@@ -43,17 +43,10 @@ void TF_PontoControleRastreabilidade1::montaBarraFerramentas()
                            B_Impressora, B_CarregarGRF})
         b->setFont(pequena);
     // The lamps are lit while their reader's port is connected.
-    auto lampada = [this](const QString &nome, int tag) {
-        auto *l = new QLabel(ToolBar1);
-        l->setObjectName(nome);
-        l->setToolTip("Leitor Ativado");
-        l->setFixedSize(16, 16);
-        l->setStyleSheet("background-color: rgb(96, 96, 96); border-radius: 8px;");
-        addToolBarControl(l, tag);
-        return l;
-    };
-    ComLed1 = lampada("ComLed1", 9);
-    ComLedRFID = lampada("ComLedRFID", 10);
+    ComLed1 = new devices::widgets::LampadaLeitor(QStringLiteral("ComLed1"), ToolBar1);
+    ComLedRFID = new devices::widgets::LampadaLeitor(QStringLiteral("ComLedRFID"), ToolBar1);
+    addToolBarControl(ComLed1, 9);
+    addToolBarControl(ComLedRFID, 10);
     ComLed1->move(ComLed1->x(), 7);
     ComLedRFID->move(ComLedRFID->x(), 7);
 }

@@ -10,22 +10,10 @@
 #include "devices/LeitoresSerial.h"
 #include "devices/widgets/DialogoSetupPorta.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
 namespace controlpoint {
-
-namespace {
-
-void acende(QLabel *lampada, bool acesa)
-{
-    lampada->setProperty("acesa", acesa);
-    lampada->setStyleSheet(acesa ? QStringLiteral("background-color: rgb(0, 200, 0); border-radius: 8px;")
-                                 : QStringLiteral("background-color: rgb(96, 96, 96); border-radius: 8px;"));
-}
-
-} // namespace
 
 void TF_PontoControleRastreabilidade1::montaLeitores()
 {
@@ -39,10 +27,13 @@ void TF_PontoControleRastreabilidade1::montaLeitores()
             &TF_PontoControleRastreabilidade1::ComDataPacketPacket);
     connect(leitores, &devices::LeitoresSerial::rfidRecebido, this,
             &TF_PontoControleRastreabilidade1::ComDataPacketRFIDPacket);
-    connect(leitores, &devices::LeitoresSerial::lampadaCodigoBarras, this, [this](bool a) { acende(ComLed1, a); });
-    connect(leitores, &devices::LeitoresSerial::lampadaRFID, this, [this](bool a) { acende(ComLedRFID, a); });
+    connect(leitores, &devices::LeitoresSerial::lampadaCodigoBarras, ComLed1,
+            &devices::widgets::LampadaLeitor::acende);
+    connect(leitores, &devices::LeitoresSerial::lampadaRFID, ComLedRFID,
+            &devices::widgets::LampadaLeitor::acende);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { protege([this] { B_PortaClick(); }); });
-    connect(btnLeitorRFID, &QToolButton::clicked, this, [this] { protege([this] { btnLeitorRFIDClick(); }); });
+    connect(btnLeitorRFID, &QToolButton::clicked, this,
+            [this] { protege([this] { btnLeitorRFIDClick(); }); });
 
     capturaLeitorUSB = new devices::CapturaLeitorUSB(this);
     connect(capturaLeitorUSB, &devices::CapturaLeitorUSB::codigoLido, this,
@@ -61,17 +52,7 @@ void TF_PontoControleRastreabilidade1::AbreLeitorRFID()
 
 bool TF_PontoControleRastreabilidade1::ligaLeitorSerial(int leitor, const QString &dispositivo)
 {
-    devices::SerialPort *porta = leitor == 1 ? ComPort : leitor == 2 ? ComPortRFID : nullptr;
-    if (!porta)
-        return false;
-    try {
-        porta->close();
-        porta->setPort(dispositivo);
-        porta->open();
-    } catch (const db::Error &) {
-        return false;
-    }
-    return porta->connected();
+    return leitores->liga(leitor, dispositivo);
 }
 
 void TF_PontoControleRastreabilidade1::B_PortaClick()

@@ -2,8 +2,8 @@
 // the lot's special identification codes, the proposed sequence and the
 // generated-sequences panel.
 
-#include "core/Lote.h"
 #include "TF_PontoControleRastreabilidade1.h"
+#include "core/Lote.h"
 
 #include "dialogs/TF_PontoControlePesquisaLote.h"
 
@@ -61,7 +61,7 @@ void TF_PontoControleRastreabilidade1::CarregaLoteSelecionado()
 {
     if (operacaoTela.selecionouLoteAbate) {
         recarregaLote(conexao(), RegistroAbate);
-        mostraLote();
+        mostraLote(RegistroAbate);
         CarregaListaGenero();
     }
     CarregaQuantidadesGta();
@@ -96,28 +96,7 @@ void TF_PontoControleRastreabilidade1::AtualizaSequenciasGeradas()
 {
     if (pnlSequenciaGerada->isHidden())
         return;
-    db::ResultSet r = sequenciasGeradas(conexao(), Parametros.defaultCompany.toDouble(), dataAbate());
-    gridSequenciaGerada->setRowCount(r.rowCount());
-    static const char *colunas[] = {"SEQUENCIA_ABATE", "NUMERO_LOTE",     "NUMERO_BRINCO",
-                                    "SIGLA",           "IDADE_DESCRICAO", "SEXO"};
-    QFont pequena = gridSequenciaGerada->font();
-    pequena.setPointSize(qMax(6, pequena.pointSize() - 2));
-    for (int linha = 0; !r.eof(); r.next(), ++linha) {
-        for (int c = 0; c < 6; ++c) {
-            auto *item = new QTableWidgetItem(r.field(QString::fromLatin1(colunas[c])).toText());
-            if (c == 4)
-                item->setFont(pequena);
-            gridSequenciaGerada->setItem(linha, c, item);
-        }
-    }
-}
-
-void TF_PontoControleRastreabilidade1::mostraLote()
-{
-    lblDescricaoLote->setText(RegistroAbate.sequenciaLote.toText());
-    lblDescricaoQtd->setText(RegistroAbate.quantidadeCbAbatidaLote.toText() + QStringLiteral(" - ") +
-                             RegistroAbate.quantidadeCbLote.toText());
-    lblDescricaoDestino->setText(RegistroAbate.destino.siglaDestinoRebaixada);
+    mostraSequencias(sequenciasGeradas(conexao(), Parametros.defaultCompany.toDouble(), dataAbate()));
 }
 
 } // namespace controlpoint

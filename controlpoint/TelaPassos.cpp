@@ -31,13 +31,6 @@ using T = TF_PontoControleRastreabilidade1;
 // and nothing that ends the step machine runs.
 using Passo = bool (T::*)();
 
-void ativa(QFrame *painel, QWidget *controle)
-{
-    painel->setEnabled(true);
-    controle->setEnabled(true);
-    controle->setFocus();
-}
-
 } // namespace
 
 void TF_PontoControleRastreabilidade1::AcionaAtalho()
@@ -45,22 +38,16 @@ void TF_PontoControleRastreabilidade1::AcionaAtalho()
     static const std::map<int, Passo> passos{
         {atalho::InicioLote, &T::passoInicioLote},
         {atalho::ProximoAnimal, &T::passoProximoAnimal},
-        {atalho::F1, &T::passoTipificacao},
-        {atalho::F2, &T::passoBrinco},
         {atalho::F3, &T::passoLote},
-        {atalho::F4, &T::passoCracha},
-        {atalho::F5, &T::passoSexo},
-        {atalho::F6, &T::passoIdade},
-        {atalho::F7, &T::passoRaca},
-        {atalho::F8, &T::passoDesclassificacao},
-        {atalho::F9, &T::passoGenero},
-        {atalho::F10, &T::passoCarimbo},
-        {atalho::F11, &T::passoQualidade},
     };
     FechaListas();
     ReiniciaPaineis();
-    const auto passo = passos.find(operacaoTela.atalhoAcionado);
-    if (passo != passos.end() && !(this->*(passo->second))())
+    const int atual = operacaoTela.atalhoAcionado;
+    const auto passo = passos.find(atual);
+    const bool segue = passo != passos.end()                         ? (this->*(passo->second))()
+                       : atual >= atalho::F1 && atual <= atalho::F11 ? passoCampo()
+                                                                     : true;
+    if (!segue)
         return;
     PintaCamposAnomalia();
     HabilitaConfirma();
@@ -94,16 +81,8 @@ EntradaPasso TF_PontoControleRastreabilidade1::entraPasso()
 void TF_PontoControleRastreabilidade1::limpaCamposAnimal()
 {
     // After an untraced animal the fields keep what the next animal shares.
-    if (ehSiglaEspecial(SiglaRastreabilidade, vDIAOld))
-        return;
-    edtCracha->setText(QStringLiteral("?"));
-    edtIdentificadorRFID->setText(QStringLiteral("?"));
-    edtSexo->clear();
-    edtIdade->clear();
-    lblDescricaoIdadeMeses->clear();
-    for (QComboBox *l : {dblkRaca, DBLkTipificacao, DBLkQualidade})
-        l->setCurrentIndex(-1);
-    DesmarcaDesclassificacoes();
+    if (!ehSiglaEspecial(SiglaRastreabilidade, vDIAOld))
+        limpaClassificacao(false, true);
 }
 
 bool TF_PontoControleRastreabilidade1::passoInicioLote()
@@ -140,7 +119,7 @@ bool TF_PontoControleRastreabilidade1::passoLote()
         edtBrinco->setText(QStringLiteral("?"));
         limpaCamposAnimal();
     }
-    mostraLote();
+    mostraLote(RegistroAbate);
     if (!RegistroAbate.idLoteAbate.toText().isEmpty())
         CarregaCarimbos(RegistroAbate.idLoteAbate);
     RegistroAbate.id_recebimento_gado = {};
@@ -162,7 +141,7 @@ bool TF_PontoControleRastreabilidade1::passoProximoAnimal()
         SelecionaLoteAutomatico();
     else
         CarregaLoteSelecionado();
-    mostraLote();
+    mostraLote(RegistroAbate);
     CalculaSequenciaAbate();
     if (loteEsgotado())
         mensagem(QStringLiteral("LOTE ENCERRADO!"), true);
@@ -173,123 +152,90 @@ bool TF_PontoControleRastreabilidade1::passoProximoAnimal()
     return true;
 }
 
-bool TF_PontoControleRastreabilidade1::passoTipificacao()
+// The field steps (F1, F2, F4 to F11): when the rules let the field open, its
+// list is filled, the field opened, and what it holds applied.
+bool TF_PontoControleRastreabilidade1::passoCampo()
 {
+    const int passo = operacaoTela.atalhoAcionado;
     const EntradaPasso e = entraPasso();
-    if (e.ativa) {
+    if (!e.ativa)
+        return !e.para;
+    switch (passo) {
+    case atalho::F1:
         recarregaTipificacoes();
         mensagemTecnica(QString());
-        ativa(pnlEdtTipificacao, DBLkTipificacao);
-        MantemTipificacao();
-    }
-    return !e.para;
-}
-
-bool TF_PontoControleRastreabilidade1::passoBrinco()
-{
-    if (entraPasso().ativa) {
+        break;
+    case atalho::F9:
+        CarregaListaGenero();
+        mensagemTecnica(QString());
+        break;
+    case atalho::F11:
+        recarregaQualidades();
+        mensagemTecnica(QString());
+        break;
+    case atalho::F2:
         pnlAguardandoBrinco->hide();
-        ativa(pnlEdtBrinco, edtBrinco);
+        break;
+    }
+    if (passo != atalho::F10)
+        ativaCampo(passo);
+    switch (passo) {
+    case atalho::F1:
+        MantemTipificacao();
+        break;
+    case atalho::F2:
         edtBrinco->selectAll();
-    }
-    return true;
-}
-
-bool TF_PontoControleRastreabilidade1::passoCracha()
-{
-    if (entraPasso().ativa) {
-        ativa(pnlEdtCracha, edtCracha);
+        break;
+    case atalho::F4:
         edtCracha->selectAll();
-    }
-    return true;
-}
-
-// F5 turns the sex over.
-bool TF_PontoControleRastreabilidade1::passoSexo()
-{
-    if (entraPasso().ativa) {
-        ativa(pnlEdtSexo, edtSexo);
+        break;
+    case atalho::F5: { // F5 turns the sex over
         const QString sexo = RegistroAbate.sexo.value == "F" ? QStringLiteral("M") : QStringLiteral("F");
         RegistroAbate.sexo.value = Value(sexo);
         edtSexo->setText(sexo);
         VerificaSexo();
+        break;
     }
-    return true;
-}
-
-bool TF_PontoControleRastreabilidade1::passoIdade()
-{
-    if (entraPasso().ativa) {
-        ativa(pnlEdtIdade, edtIdade);
+    case atalho::F6:
         edtIdade->selectAll();
         VerificaIdade();
-    }
-    return true;
-}
-
-bool TF_PontoControleRastreabilidade1::passoRaca()
-{
-    if (entraPasso().ativa) {
-        ativa(pnlEdtRaca, dblkRaca);
+        break;
+    case atalho::F7:
         AtualizaRacaDesclassificacao();
-    }
-    return true;
-}
-
-// F8 opens and closes the list of reasons.
-bool TF_PontoControleRastreabilidade1::passoDesclassificacao()
-{
-    if (entraPasso().ativa) {
-        ativa(pnlEdtDesclassificacao, dblkDesclassificacao);
+        break;
+    case atalho::F8: // F8 opens and closes the list of reasons
         listaDesclassificacaoAberta = !listaDesclassificacaoAberta;
         if (RegistroAbate.anomalias.desclassificadoCanaleta)
             marcaMotivos(Parametros.motivoDesclassificacaoCanaleta);
         else
-            DesmarcaDesclassificacoes();
+            desmarcaMotivos();
         MarcaDesclassificacaoCanaleta();
-    }
-    return true;
-}
-
-bool TF_PontoControleRastreabilidade1::passoGenero()
-{
-    const EntradaPasso e = entraPasso();
-    if (e.ativa) {
-        CarregaListaGenero();
-        mensagemTecnica(QString());
-        ativa(pnlEdtGenero, DBLkGenero);
+        break;
+    case atalho::F9:
         AtualizaGenero();
-    }
-    return !e.para;
-}
-
-bool TF_PontoControleRastreabilidade1::passoCarimbo()
-{
-    const EntradaPasso e = entraPasso();
-    if (e.ativa) {
-        pnlEdtCarimbo->setEnabled(true);
-        dblkCarimbo->setEnabled(true);
-        if (dblkCarimbo->count() == 1) {
-            dblkCarimbo->setCurrentIndex(0);
-            AtualizaCarimbo();
-            setKeyPreview(true);
-        }
-        dblkCarimbo->setFocus();
-        AtualizaCarimbo();
-    }
-    return !e.para;
-}
-
-bool TF_PontoControleRastreabilidade1::passoQualidade()
-{
-    const EntradaPasso e = entraPasso();
-    if (e.ativa) {
-        recarregaQualidades();
-        mensagemTecnica(QString());
-        ativa(pnlEdtQualidade, DBLkQualidade);
+        break;
+    case atalho::F10:
+        abreCarimbo();
+        break;
+    case atalho::F11:
         MantemQualidade();
+        break;
     }
     return !e.para;
+}
+
+// The stamp list opens with its only stamp chosen.
+void TF_PontoControleRastreabilidade1::abreCarimbo()
+{
+    pnlEdtCarimbo->setEnabled(true);
+    dblkCarimbo->setEnabled(true);
+    if (dblkCarimbo->count() == 1) {
+        dblkCarimbo->setCurrentIndex(0);
+        AtualizaCarimbo();
+        setKeyPreview(true);
+    }
+    dblkCarimbo->setFocus();
+    AtualizaCarimbo();
 }
 
 void TF_PontoControleRastreabilidade1::executaPasso(int atalho)
@@ -326,8 +272,7 @@ void TF_PontoControleRastreabilidade1::aplicaCodigoLido(const CodigoLido &lido)
             dblkDesclassificacao->clear();
         if (!lido.texto.isEmpty() && motivos.indexOf(lido.texto) >= 0)
             adicionaMotivo(lido.texto);
-        for (int i = 0; i < dblkDesclassificacao->count(); ++i)
-            dblkDesclassificacao->item(i)->setCheckState(Qt::Checked);
+        marcaTodosMotivos();
         MarcaDesclassificacaoCanaleta();
         break;
     case Tipo::Brinco:
@@ -350,11 +295,8 @@ void TF_PontoControleRastreabilidade1::aplicaCodigoLido(const CodigoLido &lido)
         break;
     case Tipo::Raca:
         executaPasso(atalho::F7);
-        if (lido.numero) {
-            for (int i = 0; i < dblkRaca->count(); ++i)
-                if (dblkRaca->itemData(i, papelCodigoRaca).toDouble() == *lido.numero)
-                    dblkRaca->setCurrentIndex(i);
-        }
+        if (lido.numero)
+            selecionaRacaPorCodigo(*lido.numero);
         AtualizaRacaDesclassificacao();
         break;
     case Tipo::Tipificacao:

@@ -1,9 +1,9 @@
 // Bringing the control point screen into its working state: parameters, fixed
 // lists, optional panels, and the idle state of every panel before each step.
 
+#include "TF_PontoControleRastreabilidade1.h"
 #include "core/Classificacao.h"
 #include "core/ParametrosQueries.h"
-#include "TF_PontoControleRastreabilidade1.h"
 #include "devices/CapturaLeitorUSB.h"
 #include "devices/LeitoresSerial.h"
 #include "devices/RotinasBalanca.h"
@@ -37,15 +37,9 @@ void TF_PontoControleRastreabilidade1::FormShow()
     PanelSequenciaAbate->hide();
 
     CarregaParametros();
-    B_Impressora->setVisible(Parametros.porEtiqueta() &&
-                             Parametros.crachaAqui());
+    B_Impressora->setVisible(Parametros.porEtiqueta() && Parametros.crachaAqui());
 
-    dblkRaca->clear();
-    for (db::ResultSet r = racas(conexao()); !r.eof(); r.next()) {
-        dblkRaca->addItem(r.field("DESCRICAO").toText(), r.field("ID_RACA").toVariant());
-        dblkRaca->setItemData(dblkRaca->count() - 1, r.field("CODIGO_RACA").toVariant(), papelCodigoRaca);
-    }
-    dblkRaca->setCurrentIndex(-1);
+    preencheRacas(racas(conexao()));
 
     parametroPeriferico = devices::CarregaParametrizacaoPeriferico(
         conexao(), static_cast<qint32>(Parametros.defaultCompany.toInt64()), Parametros.estacao.toText());
@@ -132,15 +126,7 @@ void TF_PontoControleRastreabilidade1::OrganizaPaineis()
 
 void TF_PontoControleRastreabilidade1::ReiniciaPaineis()
 {
-    for (QLabel *l : {pnlAtalhoTipificacao, pnlAtalhoBrinco, pnlAtalhoLote, pnlAtalhoCracha, pnlAtalhoSexo,
-                      pnlAtalhoIdade, pnlAtalhoRaca, pnlAtalhoDesclassificacao, pnlAtalhoGenero,
-                      pnlAtalhoCarimbo, pnlAtalhoQualidade, pnlAtalhoConfirma})
-        pintaAtalho(l, corAtalhoLivre);
-    for (QFrame *interno :
-         {pnlEdtBrinco, pnlEdtCracha, pnlEdtSexo, pnlEdtIdade, pnlEdtRaca, pnlEdtDesclassificacao,
-          pnlEdtGenero, pnlEdtCarimbo, pnlEdtTipificacao, pnlEdtQualidade})
-        interno->setEnabled(false);
-    pnlAguardandoBrinco->hide();
+    reiniciaPaineis();
     // A refusal the read in progress wrote in red stays red for the operator to see.
     if (lblMensagem->property("vermelho").toBool() && !lendoCodigo)
         mensagem(lblMensagem->text(), false);
@@ -157,34 +143,7 @@ void TF_PontoControleRastreabilidade1::ReiniciaPaineis()
 
 void TF_PontoControleRastreabilidade1::DestacaAtalhos()
 {
-    // Each step's key label; the disqualification list (F8) has none of its own.
-    const std::pair<int, QLabel *> rotulos[] = {
-        {atalho::InicioLote, pnlAtalhoLote}, {atalho::F3, pnlAtalhoLote},
-        {atalho::ProximoAnimal, pnlAtalhoBrinco}, {atalho::F2, pnlAtalhoBrinco},
-        {atalho::F1, pnlAtalhoTipificacao},   {atalho::F4, pnlAtalhoCracha},
-        {atalho::F5, pnlAtalhoSexo},          {atalho::F6, pnlAtalhoIdade},
-        {atalho::F7, pnlAtalhoRaca},          {atalho::F9, pnlAtalhoGenero},
-        {atalho::F10, pnlAtalhoCarimbo},      {atalho::F11, pnlAtalhoQualidade},
-    };
-    const int passo = operacaoTela.atalhoAcionado;
-    const auto rotulo = std::find_if(std::begin(rotulos), std::end(rotulos),
-                                     [passo](const auto &r) { return r.first == passo; });
-    QLabel *atual = rotulo != std::end(rotulos) ? rotulo->second : nullptr;
-    if (!atual && (passo == atalho::F12 || btnConfirma->isEnabled()))
-        atual = pnlAtalhoConfirma;
-    QList<QLabel *> destacados{atual};
-    if (animalPronto())
-        destacados << pnlAtalhoConfirma << pnlAtalhoSexo << pnlAtalhoIdade << pnlAtalhoRaca << pnlAtalhoGenero
-                   << pnlAtalhoTipificacao << pnlAtalhoQualidade;
-    // Each label is painted once with its final colour: the ones of the steps
-    // go back to silver unless highlighted; the others keep theirs until
-    // highlighted.
-    for (QLabel *l : {pnlAtalhoLote, pnlAtalhoBrinco, pnlAtalhoCracha, pnlAtalhoSexo, pnlAtalhoIdade,
-                      pnlAtalhoRaca, pnlAtalhoConfirma, pnlAtalhoGenero})
-        if (!destacados.contains(l))
-            pintaAtalho(l, corAtalhoLivre);
-    for (QLabel *l : std::as_const(destacados))
-        pintaAtalho(l, corDestaque);
+    destacaAtalhos(operacaoTela.atalhoAcionado, btnConfirma->isEnabled(), animalPronto());
 }
 
 bool TF_PontoControleRastreabilidade1::animalPronto() const
@@ -202,16 +161,10 @@ void TF_PontoControleRastreabilidade1::LimpaRegistroAnimal()
 {
     // After an untraced animal the next one keeps its sex, age and breed,
     // unless the plant wants them cleared every time.
-    if (limpaRegistroAnimal(RegistroAbate, operacaoTela, Parametros, ehSiglaEspecial(SiglaRastreabilidade, vDIAOld))) {
-        for (QComboBox *l : {dblkRaca, DBLkGenero, dblkCarimbo, DBLkTipificacao, DBLkQualidade})
-            l->setCurrentIndex(-1);
-        edtCracha->setText(QStringLiteral("?"));
-        edtSexo->clear();
-        edtIdade->clear();
-        lblDescricaoIdadeMeses->clear();
-    }
+    if (limpaRegistroAnimal(RegistroAbate, operacaoTela, Parametros,
+                            ehSiglaEspecial(SiglaRastreabilidade, vDIAOld)))
+        limpaClassificacao(true, false);
     dblkDesclassificacao->clear();
-    DesmarcaDesclassificacoes();
 }
 
 void TF_PontoControleRastreabilidade1::LimpaIdentificadorRFID()
@@ -239,8 +192,7 @@ void TF_PontoControleRastreabilidade1::recarregaMotivos()
 
 void TF_PontoControleRastreabilidade1::DesmarcaDesclassificacoes()
 {
-    for (int i = 0; i < dblkDesclassificacao->count(); ++i)
-        dblkDesclassificacao->item(i)->setCheckState(Qt::Unchecked);
+    desmarcaMotivos();
 }
 
 } // namespace controlpoint

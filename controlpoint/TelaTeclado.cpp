@@ -28,7 +28,13 @@ namespace controlpoint {
 
 namespace {
 
-using T = TF_PontoControleRastreabilidade1;
+// Letters are not an age band's code.
+bool recusaLetra(QKeyEvent *event)
+{
+    const QString t = event->text();
+    return t.size() == 1 && ((t[0] >= QLatin1Char('A') && t[0] <= QLatin1Char('Z')) ||
+                             (t[0] >= QLatin1Char('a') && t[0] <= QLatin1Char('z')));
+}
 
 } // namespace
 
@@ -50,35 +56,91 @@ void TF_PontoControleRastreabilidade1::instalaManipuladoresCampos()
         }
     };
     m_teclado = new CamposTeclado(std::move(tela), this);
-    const auto metodo = [this](void (T::*m)()) -> std::function<void()> {
-        if (!m)
-            return {};
+    const auto metodo = [this](void (TF_PontoControleRastreabilidade1::*m)()) {
         return [this, m] { (this->*m)(); };
     };
-    const auto campo = [&](QWidget *w, void (T::*entra)(), void (T::*aplica)(), bool (T::*tecla)(QKeyEvent *),
-                           void (T::*sai)(), QString *pesquisa) {
-        CamposTeclado::Campo c;
-        c.controle = w;
-        c.entra = metodo(entra);
-        c.aplica = metodo(aplica);
-        if (tecla)
-            c.tecla = [this, tecla](QKeyEvent *event) { return (this->*tecla)(event); };
-        c.sai = metodo(sai);
-        c.pesquisa = pesquisa;
-        m_teclado->adiciona(std::move(c));
+    // Sex, age and breed are checked as they are entered when the DIA is compared.
+    const auto seComparaComDia = [this](auto verifica) {
+        return [this, verifica] {
+            if (Parametros.comparaComDia())
+                (this->*verifica)();
+        };
     };
-    campo(edtBrinco, &T::entraBrinco, &T::aplicaBrinco, &T::teclaBrinco, nullptr, nullptr);
-    campo(edtCracha, &T::entraCracha, &T::aplicaCracha, nullptr, nullptr, nullptr);
-    campo(edtSexo, nullptr, &T::aplicaSexo, &T::teclaSexo, &T::saiSexo, nullptr);
-    campo(edtIdade, nullptr, &T::aplicaIdade, &T::teclaIdade, &T::aplicaIdade, nullptr);
-    campo(edtIdentificadorRFID, nullptr, nullptr, nullptr, nullptr, nullptr);
-    campo(dblkRaca, nullptr, &T::aplicaRaca, nullptr, &T::AtualizaRaca, &pesquisaRaca);
-    campo(DBLkTipificacao, nullptr, &T::MantemTipificacao, nullptr, &T::AtualizaTipificacao, &pesquisaTipificacao);
-    campo(DBLkQualidade, nullptr, &T::MantemQualidade, nullptr, &T::AtualizaQualidade, &pesquisaQualidade);
-    campo(DBLkGenero, nullptr, &T::AtualizaGenero, nullptr, &T::DBLkGeneroExit, &pesquisaGenero);
-    campo(dblkCarimbo, nullptr, &T::AtualizaCarimbo, nullptr, nullptr, &pesquisaCarimbo);
-    campo(dblkDesclassificacao, nullptr, &T::MarcaDesclassificacaoCanaleta, nullptr, &T::saiDesclassificacao,
-          &pesquisaMotivo);
+    const auto aplicaIdade = [this] {
+        if (Parametros.comparaComDia())
+            VerificaIdade();
+        else
+            CarregaFaixaIdade();
+    };
+    const auto marcaManual = [this](QKeyEvent *) {
+        operacaoTela.brincoManual = 1;
+        return false;
+    };
+    const auto entraCracha = [this] {
+        edtCracha->clear();
+        defineAtalho(atalho::F4);
+        DestacaAtalhos();
+    };
+    m_teclado->adiciona({edtBrinco,
+                         [this] {
+                             if (!operacaoTela.leuBrinco)
+                                 edtBrinco->clear();
+                         },
+                         [this] { aplicaNumero(operacaoTela.leuBrinco, Qt::Key_F2); },
+                         marcaManual,
+                         {},
+                         nullptr});
+    m_teclado->adiciona({edtCracha,
+                         entraCracha,
+                         [this] { aplicaNumero(operacaoTela.leuCracha, Qt::Key_F4); },
+                         {},
+                         {},
+                         nullptr});
+    m_teclado->adiciona({edtSexo,
+                         {},
+                         seComparaComDia(&TF_PontoControleRastreabilidade1::VerificaSexo),
+                         [this](QKeyEvent *e) { return teclaSexo(e); },
+                         seComparaComDia(&TF_PontoControleRastreabilidade1::VerificaSexo),
+                         nullptr});
+    m_teclado->adiciona({edtIdade, {}, aplicaIdade, recusaLetra, aplicaIdade, nullptr});
+    m_teclado->adiciona({edtIdentificadorRFID, {}, {}, {}, {}, nullptr});
+    m_teclado->adiciona({dblkRaca,
+                         {},
+                         seComparaComDia(&TF_PontoControleRastreabilidade1::AtualizaRacaDesclassificacao),
+                         {},
+                         metodo(&TF_PontoControleRastreabilidade1::AtualizaRaca),
+                         &pesquisaRaca});
+    m_teclado->adiciona({DBLkTipificacao,
+                         {},
+                         metodo(&TF_PontoControleRastreabilidade1::MantemTipificacao),
+                         {},
+                         metodo(&TF_PontoControleRastreabilidade1::AtualizaTipificacao),
+                         &pesquisaTipificacao});
+    m_teclado->adiciona({DBLkQualidade,
+                         {},
+                         metodo(&TF_PontoControleRastreabilidade1::MantemQualidade),
+                         {},
+                         metodo(&TF_PontoControleRastreabilidade1::AtualizaQualidade),
+                         &pesquisaQualidade});
+    m_teclado->adiciona({DBLkGenero,
+                         {},
+                         metodo(&TF_PontoControleRastreabilidade1::AtualizaGenero),
+                         {},
+                         metodo(&TF_PontoControleRastreabilidade1::DBLkGeneroExit),
+                         &pesquisaGenero});
+    m_teclado->adiciona({dblkCarimbo,
+                         {},
+                         metodo(&TF_PontoControleRastreabilidade1::AtualizaCarimbo),
+                         {},
+                         {},
+                         &pesquisaCarimbo});
+    m_teclado->adiciona(
+        {dblkDesclassificacao,
+         {},
+         metodo(&TF_PontoControleRastreabilidade1::MarcaDesclassificacaoCanaleta),
+         {},
+         [this] { RegistroAbate.anomalias.desclassificadoCanaleta = !motivosMarcados().isEmpty(); },
+         &pesquisaMotivo});
 
     // Typing a number again means it must be read again.
     connect(edtBrinco, &QLineEdit::textEdited, this, [this] { operacaoTela.leuBrinco = false; });
@@ -89,99 +151,33 @@ void TF_PontoControleRastreabilidade1::instalaManipuladoresCampos()
         if (texto.trimmed().isEmpty() || texto.trimmed() == QLatin1String("?"))
             esqueceCracha();
     });
-    connect(TimerLimpaMensagem, &QTimer::timeout, this, [this] { protege([this] { TimerLimpaMensagemTimer(); }); });
+    connect(TimerLimpaMensagem, &QTimer::timeout, this,
+            [this] { protege([this] { TimerLimpaMensagemTimer(); }); });
 }
 
-// --- the fields ---
-
-void TF_PontoControleRastreabilidade1::entraBrinco()
+// The ear tag and the badge: a typed number is checked and read as a read code
+// would be. Enter and the field's own key only apply the number; another key
+// also runs its step.
+void TF_PontoControleRastreabilidade1::aplicaNumero(bool lido, int teclaDoCampo)
 {
-    if (!operacaoTela.leuBrinco)
-        edtBrinco->clear();
-}
-
-void TF_PontoControleRastreabilidade1::aplicaBrinco()
-{
-    if (!operacaoTela.leuBrinco)
+    if (!lido)
         ValidaDigitacao();
-    // Enter and F2 only apply the number; another key also runs its step.
-    if (CamposTeclado::ehEnter(m_teclado->tecla()) || m_teclado->tecla() == Qt::Key_F2)
+    if (CamposTeclado::ehEnter(m_teclado->tecla()) || m_teclado->tecla() == teclaDoCampo)
         m_teclado->naoSegue();
 }
 
-bool TF_PontoControleRastreabilidade1::teclaBrinco(QKeyEvent *)
-{
-    operacaoTela.brincoManual = 1;
-    return false;
-}
-
-void TF_PontoControleRastreabilidade1::entraCracha()
-{
-    edtCracha->clear();
-    defineAtalho(atalho::F4);
-    DestacaAtalhos();
-}
-
-void TF_PontoControleRastreabilidade1::aplicaCracha()
-{
-    if (!operacaoTela.leuCracha)
-        ValidaDigitacao();
-    if (CamposTeclado::ehEnter(m_teclado->tecla()) || m_teclado->tecla() == Qt::Key_F4)
-        m_teclado->naoSegue();
-}
-
-void TF_PontoControleRastreabilidade1::aplicaSexo()
-{
-    if (Parametros.comparaComDia())
-        VerificaSexo();
-}
-
-void TF_PontoControleRastreabilidade1::saiSexo()
-{
-    aplicaSexo();
-}
-
+// The sex field holds one letter: F or M replaces it; other letters are dropped.
 bool TF_PontoControleRastreabilidade1::teclaSexo(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete || CamposTeclado::ehSeta(event->key()) ||
-        event->text().isEmpty())
+    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete ||
+        CamposTeclado::ehSeta(event->key()) || event->text().isEmpty())
         return false;
     const QString letra = event->text().toUpper();
     if (letra == QStringLiteral("F") || letra == QStringLiteral("M")) {
-        // One character: the new letter replaces the old one.
         edtSexo->setText(letra);
         RegistroAbate.sexo.value = Value(letra);
     }
     return true;
-}
-
-void TF_PontoControleRastreabilidade1::aplicaIdade()
-{
-    if (Parametros.comparaComDia())
-        VerificaIdade();
-    else
-        CarregaFaixaIdade();
-}
-
-bool TF_PontoControleRastreabilidade1::teclaIdade(QKeyEvent *event)
-{
-    const QString t = event->text();
-    return t.size() == 1 && ((t[0] >= QLatin1Char('A') && t[0] <= QLatin1Char('Z')) ||
-                             (t[0] >= QLatin1Char('a') && t[0] <= QLatin1Char('z')));
-}
-
-void TF_PontoControleRastreabilidade1::aplicaRaca()
-{
-    if (Parametros.comparaComDia())
-        AtualizaRacaDesclassificacao();
-}
-
-void TF_PontoControleRastreabilidade1::saiDesclassificacao()
-{
-    bool marcado = false;
-    for (int i = 0; i < dblkDesclassificacao->count(); ++i)
-        marcado = marcado || dblkDesclassificacao->item(i)->checkState() == Qt::Checked;
-    RegistroAbate.anomalias.desclassificadoCanaleta = marcado;
 }
 
 // --- screen-level keys ---
@@ -229,9 +225,9 @@ void TF_PontoControleRastreabilidade1::FormKeyPress(QWidget *Sender, QChar &Key)
 void TF_PontoControleRastreabilidade1::codigoBarrasManual()
 {
     bool ok = false;
-    const QString texto = QInputDialog::getText(this, QStringLiteral("Código de Barras - MANUAL"),
-                                                QStringLiteral("Código de Barras:"), QLineEdit::Normal,
-                                                QString(), &ok);
+    const QString texto =
+        QInputDialog::getText(this, QStringLiteral("Código de Barras - MANUAL"),
+                              QStringLiteral("Código de Barras:"), QLineEdit::Normal, QString(), &ok);
     if (ok && !texto.trimmed().isEmpty())
         ComDataPacketPacket(texto.trimmed().toUpper());
 }
@@ -239,8 +235,9 @@ void TF_PontoControleRastreabilidade1::codigoBarrasManual()
 void TF_PontoControleRastreabilidade1::alteraDataAbate()
 {
     bool ok = false;
-    const QString texto = QInputDialog::getText(this, QStringLiteral("Alteração Data Abate"),
-                                                QStringLiteral("Data Abate:"), QLineEdit::Normal, QString(), &ok);
+    const QString texto =
+        QInputDialog::getText(this, QStringLiteral("Alteração Data Abate"), QStringLiteral("Data Abate:"),
+                              QLineEdit::Normal, QString(), &ok);
     if (!ok || texto.trimmed().isEmpty())
         return;
     const QDate novaData = QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));

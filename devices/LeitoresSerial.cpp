@@ -74,6 +74,21 @@ void LeitoresSerial::ConfiguraPorta(SerialPort *porta, const DialogoSetup &dialo
     }
 }
 
+bool LeitoresSerial::liga(int leitor, const QString &dispositivo)
+{
+    SerialPort *porta = leitor == 1 ? ComPort : leitor == 2 ? ComPortRFID : nullptr;
+    if (!porta)
+        return false;
+    try {
+        porta->close();
+        porta->setPort(dispositivo);
+        porta->open();
+    } catch (const std::exception &) {
+        return false;
+    }
+    return porta->connected();
+}
+
 bool leitorSerial(const QString &tipoLeitor)
 {
     return tipoLeitor == QLatin1String("S");

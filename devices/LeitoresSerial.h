@@ -57,6 +57,11 @@ public:
     // ends the step without a word (the lamp shows whether the port is open).
     void ConfiguraPorta(SerialPort *porta, const DialogoSetup &dialogo);
 
+    // Moves reader 1 (barcode) or 2 (RFID) to another device and opens it there,
+    // keeping its framer: replayed sessions feed the readers through
+    // pseudo-terminals. True when the port is open.
+    bool liga(int leitor, const QString &dispositivo);
+
 Q_SIGNALS:
     void codigoBarrasRecebido(const QString &pacote); // ComDataPacket's packets
     void rfidRecebido(const QString &pacote);         // ComDataPacketRFID's packets
