@@ -544,6 +544,13 @@ void ControlesPonto1::selecionaPorNumero(QComboBox *lista, double chave)
     }
 }
 
+std::pair<db::Value, db::Value> ControlesPonto1::escolha(const QComboBox *lista)
+{
+    if (lista->currentIndex() < 0)
+        return {};
+    return {db::Value::fromVariant(lista->currentData()), db::Value(lista->currentText())};
+}
+
 void ControlesPonto1::adicionaMotivo(const QString &sigla)
 {
     auto *item = new QListWidgetItem(sigla, dblkDesclassificacao);
@@ -559,6 +566,30 @@ void ControlesPonto1::marcaMotivos(const QString &texto)
         for (const QString &s : siglas)
             if (item->text() == s.trimmed())
                 item->setCheckState(Qt::Checked);
+    }
+}
+
+void ControlesPonto1::preencheMotivos(const db::ResultSet &r)
+{
+    motivos.clear();
+    descricoesMotivos.clear();
+    for (int i = 0; i < r.rowCount(); ++i) {
+        motivos << r.at(i, 0).toText();
+        descricoesMotivos << r.at(i, 1).toText();
+    }
+    motivoAtual = 0;
+    dblkDesclassificacao->clear();
+    for (const QString &sigla : std::as_const(motivos))
+        adicionaMotivo(sigla);
+}
+
+void ControlesPonto1::procuraMotivo(const QString &pesquisa)
+{
+    for (int i = 0; i < descricoesMotivos.size(); ++i) {
+        if (descricoesMotivos.at(i).startsWith(pesquisa, Qt::CaseInsensitive)) {
+            motivoAtual = i;
+            return;
+        }
     }
 }
 
@@ -687,6 +718,16 @@ void ControlesPonto1::mostraSequencias(db::ResultSet r)
     }
 }
 
+void ControlesPonto1::mostraDia(const TRegistroAbate &r)
+{
+    edtIdade->setText(r.DIA.idade.codigoFaixa.toText());
+    lblDescricaoIdadeMeses->setText(r.DIA.idade.meses.toText());
+    edtSexo->setText(r.DIA.sexo.value.toText());
+    dblkRaca->setCurrentIndex(-1);
+    selecionaChave(dblkRaca, r.raca.idRaca);
+    selecionaChave(DBLkGenero, r.especie.idEspecieGado);
+}
+
 void ControlesPonto1::preencheRacas(db::ResultSet r)
 {
     dblkRaca->clear();
@@ -719,6 +760,13 @@ void ControlesPonto1::limpaClassificacao(bool comGeneroCarimbo, bool comRFID)
     edtIdade->clear();
     lblDescricaoIdadeMeses->clear();
     desmarcaMotivos();
+}
+
+void ControlesPonto1::aguardaBrinco()
+{
+    pnlAguardandoBrinco->setGeometry(pnlEdtBrinco->geometry());
+    pnlAguardandoBrinco->show();
+    pnlAguardandoBrinco->raise();
 }
 
 } // namespace controlpoint

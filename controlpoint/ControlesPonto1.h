@@ -13,6 +13,8 @@
 #include <QColor>
 #include <QStringList>
 
+#include <utility>
+
 class QComboBox;
 class QDateTimeEdit;
 class QFrame;
@@ -81,6 +83,11 @@ public:
     QFrame *pnlSequenciaGerada = nullptr;
     QTableWidget *gridSequenciaGerada = nullptr;
 
+    // The chute's reasons: the motive query's SIGLA and DESCRICAO, and its
+    // current row, which follows the reasons list's incremental search.
+    QStringList motivos, descricoesMotivos;
+    int motivoAtual = 0;
+
     // The key label of the step at hand: red 247, green 234, blue 164.
     static const QColor corDestaque;
 
@@ -104,10 +111,16 @@ protected:
     // A list's entry by its key; the selection stays when the key is not there.
     static void selecionaChave(QComboBox *lista, const db::Value &chave);
     static void selecionaPorNumero(QComboBox *lista, double chave);
+    // A list's chosen entry as its key and its text; both null when none is chosen.
+    static std::pair<db::Value, db::Value> escolha(const QComboBox *lista);
     // The chute's reasons list: one unchecked entry more; the entries a
     // reasons text names (split at commas and semicolons) checked.
     void adicionaMotivo(const QString &sigla);
     void marcaMotivos(const QString &texto);
+    // The reasons list from the motive query: one unchecked entry per reason.
+    void preencheMotivos(const db::ResultSet &linhas);
+    // The incremental search of the reasons list moves the current row, not the checks.
+    void procuraMotivo(const QString &pesquisa);
     void marcaTodosMotivos();
     void desmarcaMotivos();
     QStringList motivosMarcados() const;
@@ -125,12 +138,16 @@ protected:
     void mostraLote(const TRegistroAbate &r);
     // The generated-sequences grid, from the day's registrations.
     void mostraSequencias(db::ResultSet linhas);
+    // The DIA's age band, months and sex, the breed and the gender class read with it.
+    void mostraDia(const TRegistroAbate &r);
     // The breed list, each breed's CODIGO_RACA under papelCodigoRaca; none selected.
     void preencheRacas(db::ResultSet linhas);
     void selecionaRacaPorCodigo(double codigo);
     // The classification fields of an animal emptied: the badge and (when it is
     // read) the RFID tag back to "?", sex and age blank, the lists unselected.
     void limpaClassificacao(bool comGeneroCarimbo, bool comRFID);
+    // The ear-tag field covered by "waiting for the ear tag".
+    void aguardaBrinco();
 
     // The breed list keeps each breed's CODIGO_RACA under this role (ID_RACA is its data).
     static constexpr int papelCodigoRaca = Qt::UserRole + 1;

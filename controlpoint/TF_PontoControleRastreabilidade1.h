@@ -201,6 +201,7 @@ private:
     void montaBarraFerramentas();
     void limpaCamposAnimal();
     void recarregaMotivos();
+    void mostraClassificacao();
     void recarregaTipificacoes();
     void recarregaQualidades();
     // Steps of the step machine (one per step code); false stops it at once.
@@ -259,8 +260,6 @@ private:
     // The fields' keyboard; gone before the fields, so that a field being
     // destroyed never reaches a screen that is no longer whole.
     CamposTeclado *m_teclado = nullptr;
-    QStringList motivos, descricoesMotivos; // the motive query's SIGLA and DESCRICAO
-    int motivoAtual = 0;
     bool listaDesclassificacaoAberta = false;
     bool lendoCodigo = false; // a read code is being processed
     db::TGlobal_Library &m_global;

@@ -2,9 +2,9 @@
 // age, chronology and breed rules, the gender-class and stamp lists, and the
 // colours that show the result on the fields.
 
+#include "TF_PontoControleRastreabilidade1.h"
 #include "core/Classificacao.h"
 #include "core/ClassificacaoQueries.h"
-#include "TF_PontoControleRastreabilidade1.h"
 
 #include "db/CommonRoutines.h"
 
@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include <tuple>
 
 namespace controlpoint {
 
@@ -65,20 +66,15 @@ void TF_PontoControleRastreabilidade1::CarregaListaGenero()
 void TF_PontoControleRastreabilidade1::AtualizaGenero()
 {
     TEspecieGado &e = RegistroAbate.especie;
-    if (Parametros.informaGenero() && DBLkGenero->currentIndex() >= 0) {
-        e.idEspecieGado = Value::fromVariant(DBLkGenero->currentData());
-        e.descricao = Value(DBLkGenero->currentText());
-    } else {
-        e.idEspecieGado = {};
-        e.descricao = {};
-    }
+    std::tie(e.idEspecieGado, e.descricao) =
+        Parametros.informaGenero() ? escolha(DBLkGenero) : std::pair<Value, Value>();
 }
 
 void TF_PontoControleRastreabilidade1::DBLkGeneroExit()
 {
     setKeyPreview(true);
-    const db::ResultSet r = generosDaIdade(conexao(), Value::fromVariant(DBLkGenero->currentData()),
-                                           RegistroAbate.idade.idFaixa);
+    const db::ResultSet r =
+        generosDaIdade(conexao(), Value::fromVariant(DBLkGenero->currentData()), RegistroAbate.idade.idFaixa);
     if (!r.isEmpty())
         return;
     edtIdade->clear();
@@ -103,9 +99,7 @@ void TF_PontoControleRastreabilidade1::CarregaCarimbos(const Value &idLoteAbate)
 
 void TF_PontoControleRastreabilidade1::AtualizaCarimbo()
 {
-    RegistroAbate.id_recebimento_gado = Parametros.informaCarimbo() && dblkCarimbo->currentIndex() >= 0
-                                            ? Value::fromVariant(dblkCarimbo->currentData())
-                                            : Value();
+    RegistroAbate.id_recebimento_gado = Parametros.informaCarimbo() ? escolha(dblkCarimbo).first : Value();
 }
 
 void TF_PontoControleRastreabilidade1::PintaCamposAnomalia()
@@ -119,9 +113,7 @@ void TF_PontoControleRastreabilidade1::PintaCamposAnomalia()
 
 void TF_PontoControleRastreabilidade1::AtualizaRaca()
 {
-    RegistroAbate.raca.idRaca =
-        dblkRaca->currentIndex() >= 0 ? Value::fromVariant(dblkRaca->currentData()) : Value();
-    RegistroAbate.raca.descricao = dblkRaca->currentIndex() >= 0 ? Value(dblkRaca->currentText()) : Value();
+    std::tie(RegistroAbate.raca.idRaca, RegistroAbate.raca.descricao) = escolha(dblkRaca);
 }
 
 void TF_PontoControleRastreabilidade1::AtualizaRacaDesclassificacao()
@@ -134,17 +126,13 @@ void TF_PontoControleRastreabilidade1::AtualizaRacaDesclassificacao()
 
 void TF_PontoControleRastreabilidade1::AtualizaTipificacao()
 {
-    const bool escolhida = DBLkTipificacao->currentIndex() >= 0;
-    RegistroAbate.Tipificacao.idTipificacao =
-        escolhida ? Value::fromVariant(DBLkTipificacao->currentData()) : Value();
-    RegistroAbate.Tipificacao.descricao = escolhida ? Value(DBLkTipificacao->currentText()) : Value();
+    std::tie(RegistroAbate.Tipificacao.idTipificacao, RegistroAbate.Tipificacao.descricao) =
+        escolha(DBLkTipificacao);
 }
 
 void TF_PontoControleRastreabilidade1::AtualizaQualidade()
 {
-    const bool escolhida = DBLkQualidade->currentIndex() >= 0;
-    RegistroAbate.Qualidade.idQualidade = escolhida ? Value::fromVariant(DBLkQualidade->currentData()) : Value();
-    RegistroAbate.Qualidade.descricao = escolhida ? Value(DBLkQualidade->currentText()) : Value();
+    std::tie(RegistroAbate.Qualidade.idQualidade, RegistroAbate.Qualidade.descricao) = escolha(DBLkQualidade);
 }
 
 void TF_PontoControleRastreabilidade1::MantemTipificacao()

@@ -64,15 +64,8 @@ void TF_PontoControleRastreabilidade1::mostraLeituraBrinco(const LeituraBrinco &
         defineAtalho(*leitura.atalho);
     if (leitura.generosRecarregados)
         CarregaListaGenero();
-    if (leitura.mostraDia) {
-        const TRegistroAbate &r = RegistroAbate;
-        edtIdade->setText(r.DIA.idade.codigoFaixa.toText());
-        lblDescricaoIdadeMeses->setText(r.DIA.idade.meses.toText());
-        edtSexo->setText(r.DIA.sexo.value.toText());
-        dblkRaca->setCurrentIndex(-1);
-        selecionaChave(dblkRaca, r.raca.idRaca);
-        selecionaChave(DBLkGenero, r.especie.idEspecieGado);
-    }
+    if (leitura.mostraDia)
+        mostraDia(RegistroAbate);
     if (leitura.aviso)
         mensagem(leitura.aviso->texto,
                  leitura.aviso->vermelho.value_or(lblMensagem->property("vermelho").toBool()));

@@ -112,9 +112,7 @@ bool TF_PontoControleRastreabilidade1::passoLote()
     }
     if (operacaoTela.selecionouLoteAbate && !Parametros.brincoLogoAposLote()) {
         defineAtalho(atalho::F2);
-        pnlAguardandoBrinco->setGeometry(pnlEdtBrinco->geometry());
-        pnlAguardandoBrinco->show();
-        pnlAguardandoBrinco->raise();
+        aguardaBrinco();
         CalculaSequenciaAbate();
         edtBrinco->setText(QStringLiteral("?"));
         limpaCamposAnimal();
@@ -133,9 +131,7 @@ bool TF_PontoControleRastreabilidade1::passoProximoAnimal()
     mensagemTecnica(QString());
     LimpaRegistroAnimal();
     edtBrinco->setText(QStringLiteral("?"));
-    pnlAguardandoBrinco->setGeometry(pnlEdtBrinco->geometry());
-    pnlAguardandoBrinco->show();
-    pnlAguardandoBrinco->raise();
+    aguardaBrinco();
     limpaCamposAnimal();
     if (Parametros.utilizaSeqLoteAutomatica)
         SelecionaLoteAutomatico();

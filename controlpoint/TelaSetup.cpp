@@ -119,9 +119,7 @@ void TF_PontoControleRastreabilidade1::OrganizaPaineis()
     btnLeitorRFID->setEnabled(rfid);
     ComLedRFID->setVisible(rfid);
 
-    const bool classifica = Parametros.NaoAlteraClassifPontoAnt;
-    pnlTipificacaoQualidade->setVisible(classifica);
-    setClientSize(width(), classifica ? alturaComClassificacao : alturaSemClassificacao);
+    mostraClassificacao();
 }
 
 void TF_PontoControleRastreabilidade1::ReiniciaPaineis()
@@ -136,9 +134,7 @@ void TF_PontoControleRastreabilidade1::ReiniciaPaineis()
         pnlAvisoPontoCracha->setGeometry(pnlEdtCracha->geometry());
         pnlAvisoPontoCracha->raise();
     }
-    const bool classifica = Parametros.NaoAlteraClassifPontoAnt;
-    pnlTipificacaoQualidade->setVisible(classifica);
-    setClientSize(width(), classifica ? alturaComClassificacao : alturaSemClassificacao);
+    mostraClassificacao();
 }
 
 void TF_PontoControleRastreabilidade1::DestacaAtalhos()
@@ -177,22 +173,21 @@ void TF_PontoControleRastreabilidade1::LimpaIdentificadorRFID()
 // The manual disqualification list: one unchecked item per motive of the chute.
 void TF_PontoControleRastreabilidade1::recarregaMotivos()
 {
-    const db::ResultSet r = motivosCanaleta(conexao());
-    motivos.clear();
-    descricoesMotivos.clear();
-    for (int i = 0; i < r.rowCount(); ++i) {
-        motivos << r.at(i, 0).toText();
-        descricoesMotivos << r.at(i, 1).toText();
-    }
-    motivoAtual = 0;
-    dblkDesclassificacao->clear();
-    for (const QString &sigla : std::as_const(motivos))
-        adicionaMotivo(sigla);
+    preencheMotivos(motivosCanaleta(conexao()));
 }
 
 void TF_PontoControleRastreabilidade1::DesmarcaDesclassificacoes()
 {
     desmarcaMotivos();
+}
+
+// The typing and quality row, and the screen's height with it, when this point
+// classifies the carcass.
+void TF_PontoControleRastreabilidade1::mostraClassificacao()
+{
+    const bool classifica = Parametros.NaoAlteraClassifPontoAnt;
+    pnlTipificacaoQualidade->setVisible(classifica);
+    setClientSize(width(), classifica ? alturaComClassificacao : alturaSemClassificacao);
 }
 
 } // namespace controlpoint

@@ -45,15 +45,8 @@ void TF_PontoControleRastreabilidade1::instalaManipuladoresCampos()
     tela.executaPasso = [this](int passo) { executaPasso(passo); };
     tela.protege = [this](const std::function<void()> &passo) { protege(passo); };
     tela.pesquisaOutra = [this](QWidget *controle, const QString &pesquisa) {
-        // The motive query's current row follows the search; the checks do not move.
-        if (controle != dblkDesclassificacao)
-            return;
-        for (int i = 0; i < descricoesMotivos.size(); ++i) {
-            if (descricoesMotivos.at(i).startsWith(pesquisa, Qt::CaseInsensitive)) {
-                motivoAtual = i;
-                return;
-            }
-        }
+        if (controle == dblkDesclassificacao)
+            procuraMotivo(pesquisa);
     };
     m_teclado = new CamposTeclado(std::move(tela), this);
     const auto metodo = [this](void (TF_PontoControleRastreabilidade1::*m)()) {
