@@ -16,6 +16,13 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <map>
+#include <mutex>
+#include <thread>
+
 namespace testsupport {
 
 namespace {
@@ -59,6 +66,116 @@ QString databasePrefix()
     return QStringLiteral("zt_%1_").arg(QCoreApplication::applicationPid());
 }
 
+// The tests' copies of the templates on the server, made and dropped by a
+// worker thread over a connection of its own: the copy for the next test is
+// made while the current test runs, and a copy a test is done with is dropped
+// while the next one runs. Each CREATE DATABASE and DROP DATABASE waits for a
+// checkpoint, which is most of a short test's time on the server.
+class ServerCopies
+{
+public:
+    static ServerCopies &instance()
+    {
+        static auto *copies = new ServerCopies; // never destroyed: finish() stops the worker
+        return *copies;
+    }
+
+    // A fresh copy of the template, and the next one started.
+    QString take(const QString &templateName)
+    {
+        auto spare = m_spares.find(templateName);
+        if (spare == m_spares.end())
+            spare = m_spares.emplace(templateName, startCopy(templateName)).first;
+        const QString database = spare->second.first;
+        wait(spare->second.second, database);
+        spare->second = startCopy(templateName);
+        return database;
+    }
+
+    void release(const QString &database)
+    {
+        post(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
+    }
+
+    // Waits for the pending work, drops the copies nobody took, and stops the worker.
+    void finish()
+    {
+        for (auto &spare : m_spares) {
+            wait(spare.second.second, spare.second.first);
+            release(spare.second.first);
+        }
+        m_spares.clear();
+        if (!m_worker.joinable())
+            return;
+        std::future<QString> done = post({});
+        wait(done, QStringLiteral("the copies' worker"));
+        m_worker.join();
+    }
+
+private:
+    using Copy = std::pair<QString, std::future<QString>>;
+
+    Copy startCopy(const QString &templateName)
+    {
+        static int copies = 0;
+        const QString database = databasePrefix() + QStringLiteral("c") + QString::number(++copies);
+        return {database, post(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY")
+                                   .arg(database, templateName))};
+    }
+
+    static void wait(std::future<QString> &done, const QString &what)
+    {
+        const QString error = done.get();
+        if (!error.isEmpty())
+            qFatal("%s: %s", qPrintable(what), qPrintable(error));
+    }
+
+    // Queues a statement for the worker; an empty one stops it. The future
+    // holds the statement's error, empty when it ran.
+    std::future<QString> post(const QString &sql)
+    {
+        std::promise<QString> promise;
+        std::future<QString> done = promise.get_future();
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_worker.joinable())
+                m_worker = std::thread([this] { run(); });
+            m_jobs.emplace_back(sql, std::move(promise));
+        }
+        m_wake.notify_one();
+        return done;
+    }
+
+    void run()
+    {
+        const QString name = QStringLiteral("zampo-test-copies");
+        {
+            QSqlDatabase conn = db::postgres::openServer(name, serverAddress());
+            for (;;) {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [this] { return !m_jobs.empty(); });
+                auto [sql, promise] = std::move(m_jobs.front());
+                m_jobs.pop_front();
+                lock.unlock();
+                if (sql.isEmpty()) {
+                    promise.set_value({});
+                    break;
+                }
+                QSqlQuery q(conn);
+                promise.set_value(q.exec(sql) ? QString()
+                                              : sql + QStringLiteral(": ") + q.lastError().text());
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    std::map<QString, Copy> m_spares; // per template: the next copy, being made
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::pair<QString, std::promise<QString>>> m_jobs;
+    std::thread m_worker;
+};
+
 // The template databases of this program, dropped when it ends.
 QStringList &serverTemplates()
 {
@@ -68,6 +185,7 @@ QStringList &serverTemplates()
 
 void dropServerTemplates()
 {
+    ServerCopies::instance().finish();
     for (const QString &name : std::as_const(serverTemplates()))
         serverExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
     serverTemplates().clear();
@@ -142,10 +260,7 @@ TestDatabase::TestDatabase()
 TestDatabase::TestDatabase(const QString &templateName)
 {
     if (onServer()) {
-        static int copies = 0;
-        m_serverDatabase = databasePrefix() + QStringLiteral("c") + QString::number(++copies);
-        serverExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY")
-                       .arg(m_serverDatabase, templateName));
+        m_serverDatabase = ServerCopies::instance().take(templateName);
     } else {
         copyFolder(templateName, folder());
     }
@@ -154,7 +269,7 @@ TestDatabase::TestDatabase(const QString &templateName)
 TestDatabase::~TestDatabase()
 {
     if (!m_serverDatabase.isEmpty())
-        serverExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_serverDatabase));
+        ServerCopies::instance().release(m_serverDatabase);
 }
 
 QString TestDatabase::folder() const
