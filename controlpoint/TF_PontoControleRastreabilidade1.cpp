@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
 #include <QToolButton>
 
 namespace controlpoint {
@@ -33,6 +34,17 @@ TF_PontoControleRastreabilidade1::TF_PontoControleRastreabilidade1(db::TGlobal_L
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { protege([this] { B_SegundaViaClick(); }); });
     connect(B_UltimaEtiqueta, &QToolButton::clicked, this,
             [this] { protege([this] { B_UltimaEtiquetaClick(); }); });
+    // Typing a number again means it must be read again.
+    connect(edtBrinco, &QLineEdit::textEdited, this, [this] { operacaoTela.leuBrinco = false; });
+    connect(edtCracha, &QLineEdit::textEdited, this, [this] { operacaoTela.leuCracha = false; });
+    // The badge stored is the badge shown: a badge field set to "?" or emptied,
+    // by a step or by the operator, holds no accepted badge.
+    connect(edtCracha, &QLineEdit::textChanged, this, [this](const QString &texto) {
+        if (texto.trimmed().isEmpty() || texto.trimmed() == QLatin1String("?"))
+            esqueceCracha();
+    });
+    connect(TimerLimpaMensagem, &QTimer::timeout, this,
+            [this] { protege([this] { TimerLimpaMensagemTimer(); }); });
     setClientSize(larguraTela, alturaSemClassificacao);
     FormCreate();
 }

@@ -49,9 +49,8 @@ void TF_PontoControleRastreabilidade1::instalaManipuladoresCampos()
             procuraMotivo(pesquisa);
     };
     m_teclado = new CamposTeclado(std::move(tela), this);
-    const auto metodo = [this](void (TF_PontoControleRastreabilidade1::*m)()) {
-        return [this, m] { (this->*m)(); };
-    };
+    using T = TF_PontoControleRastreabilidade1;
+    const auto metodo = [this](void (T::*m)()) { return [this, m] { (this->*m)(); }; };
     // Sex, age and breed are checked as they are entered when the DIA is compared.
     const auto seComparaComDia = [this](auto verifica) {
         return [this, verifica] {
@@ -74,78 +73,40 @@ void TF_PontoControleRastreabilidade1::instalaManipuladoresCampos()
         defineAtalho(atalho::F4);
         DestacaAtalhos();
     };
-    m_teclado->adiciona({edtBrinco,
-                         [this] {
-                             if (!operacaoTela.leuBrinco)
-                                 edtBrinco->clear();
-                         },
-                         [this] { aplicaNumero(operacaoTela.leuBrinco, Qt::Key_F2); },
-                         marcaManual,
-                         {},
-                         nullptr});
-    m_teclado->adiciona({edtCracha,
-                         entraCracha,
-                         [this] { aplicaNumero(operacaoTela.leuCracha, Qt::Key_F4); },
-                         {},
-                         {},
-                         nullptr});
-    m_teclado->adiciona({edtSexo,
-                         {},
-                         seComparaComDia(&TF_PontoControleRastreabilidade1::VerificaSexo),
-                         [this](QKeyEvent *e) { return teclaSexo(e); },
-                         seComparaComDia(&TF_PontoControleRastreabilidade1::VerificaSexo),
-                         nullptr});
-    m_teclado->adiciona({edtIdade, {}, aplicaIdade, recusaLetra, aplicaIdade, nullptr});
-    m_teclado->adiciona({edtIdentificadorRFID, {}, {}, {}, {}, nullptr});
-    m_teclado->adiciona({dblkRaca,
-                         {},
-                         seComparaComDia(&TF_PontoControleRastreabilidade1::AtualizaRacaDesclassificacao),
-                         {},
-                         metodo(&TF_PontoControleRastreabilidade1::AtualizaRaca),
-                         &pesquisaRaca});
-    m_teclado->adiciona({DBLkTipificacao,
-                         {},
-                         metodo(&TF_PontoControleRastreabilidade1::MantemTipificacao),
-                         {},
-                         metodo(&TF_PontoControleRastreabilidade1::AtualizaTipificacao),
-                         &pesquisaTipificacao});
-    m_teclado->adiciona({DBLkQualidade,
-                         {},
-                         metodo(&TF_PontoControleRastreabilidade1::MantemQualidade),
-                         {},
-                         metodo(&TF_PontoControleRastreabilidade1::AtualizaQualidade),
-                         &pesquisaQualidade});
-    m_teclado->adiciona({DBLkGenero,
-                         {},
-                         metodo(&TF_PontoControleRastreabilidade1::AtualizaGenero),
-                         {},
-                         metodo(&TF_PontoControleRastreabilidade1::DBLkGeneroExit),
-                         &pesquisaGenero});
-    m_teclado->adiciona({dblkCarimbo,
-                         {},
-                         metodo(&TF_PontoControleRastreabilidade1::AtualizaCarimbo),
-                         {},
-                         {},
-                         &pesquisaCarimbo});
-    m_teclado->adiciona(
-        {dblkDesclassificacao,
-         {},
-         metodo(&TF_PontoControleRastreabilidade1::MarcaDesclassificacaoCanaleta),
-         {},
-         [this] { RegistroAbate.anomalias.desclassificadoCanaleta = !motivosMarcados().isEmpty(); },
-         &pesquisaMotivo});
-
-    // Typing a number again means it must be read again.
-    connect(edtBrinco, &QLineEdit::textEdited, this, [this] { operacaoTela.leuBrinco = false; });
-    connect(edtCracha, &QLineEdit::textEdited, this, [this] { operacaoTela.leuCracha = false; });
-    // The badge stored is the badge shown: a badge field set to "?" or emptied,
-    // by a step or by the operator, holds no accepted badge.
-    connect(edtCracha, &QLineEdit::textChanged, this, [this](const QString &texto) {
-        if (texto.trimmed().isEmpty() || texto.trimmed() == QLatin1String("?"))
-            esqueceCracha();
-    });
-    connect(TimerLimpaMensagem, &QTimer::timeout, this,
-            [this] { protege([this] { TimerLimpaMensagemTimer(); }); });
+    const auto entraBrinco = [this] {
+        if (!operacaoTela.leuBrinco)
+            edtBrinco->clear();
+    };
+    // The text fields: entering, Enter or a function key, their own keys, leaving.
+    const auto campo = [this](QWidget *controle, std::function<void()> entra, std::function<void()> aplica,
+                              std::function<bool(QKeyEvent *)> tecla, std::function<void()> sai) {
+        m_teclado->adiciona(
+            {controle, std::move(entra), std::move(aplica), std::move(tecla), std::move(sai), nullptr});
+    };
+    campo(edtBrinco, entraBrinco, [this] { aplicaNumero(operacaoTela.leuBrinco, Qt::Key_F2); }, marcaManual,
+          {});
+    campo(edtCracha, entraCracha, [this] { aplicaNumero(operacaoTela.leuCracha, Qt::Key_F4); }, {}, {});
+    campo(
+        edtSexo, {}, seComparaComDia(&T::VerificaSexo), [this](QKeyEvent *e) { return teclaSexo(e); },
+        seComparaComDia(&T::VerificaSexo));
+    campo(edtIdade, {}, aplicaIdade, recusaLetra, aplicaIdade);
+    campo(edtIdentificadorRFID, {}, {}, {}, {});
+    // The lists: what Enter applies, what leaving applies, and their incremental search.
+    const auto lista = [this](QWidget *controle, std::function<void()> aplica, std::function<void()> sai,
+                              QString *pesquisa) {
+        m_teclado->adiciona({controle, {}, std::move(aplica), {}, std::move(sai), pesquisa});
+    };
+    lista(dblkRaca, seComparaComDia(&T::AtualizaRacaDesclassificacao), metodo(&T::AtualizaRaca),
+          &pesquisaRaca);
+    lista(DBLkTipificacao, metodo(&T::MantemTipificacao), metodo(&T::AtualizaTipificacao),
+          &pesquisaTipificacao);
+    lista(DBLkQualidade, metodo(&T::MantemQualidade), metodo(&T::AtualizaQualidade), &pesquisaQualidade);
+    lista(DBLkGenero, metodo(&T::AtualizaGenero), metodo(&T::DBLkGeneroExit), &pesquisaGenero);
+    lista(dblkCarimbo, metodo(&T::AtualizaCarimbo), {}, &pesquisaCarimbo);
+    lista(
+        dblkDesclassificacao, metodo(&T::MarcaDesclassificacaoCanaleta),
+        [this] { RegistroAbate.anomalias.desclassificadoCanaleta = !motivosMarcados().isEmpty(); },
+        &pesquisaMotivo);
 }
 
 // The ear tag and the badge: a typed number is checked and read as a read code
