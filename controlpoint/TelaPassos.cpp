@@ -43,10 +43,11 @@ void TF_PontoControleRastreabilidade1::AcionaAtalho()
     FechaListas();
     ReiniciaPaineis();
     const int atual = operacaoTela.atalhoAcionado;
-    const auto passo = passos.find(atual);
-    const bool segue = passo != passos.end()                         ? (this->*(passo->second))()
-                       : atual >= atalho::F1 && atual <= atalho::F11 ? passoCampo()
-                                                                     : true;
+    bool segue = true;
+    if (const auto passo = passos.find(atual); passo != passos.end())
+        segue = (this->*(passo->second))();
+    else if (atual >= atalho::F1 && atual <= atalho::F11)
+        segue = passoCampo();
     if (!segue)
         return;
     PintaCamposAnomalia();
