@@ -7,7 +7,9 @@
 
 #include "Value.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <vector>
 
@@ -32,6 +34,20 @@ struct ColumnType
     Family family = Family::Unknown;
     int precision = -1; // -1: not declared
     int scale = -1;
+};
+
+// One statement of a pipeline (see Batch): in, the text as the statement
+// parser wrote it and the values its markers take; out, its rows (a query) or
+// the number of rows it changed.
+struct PipelineStatement
+{
+    QString text;        // one "?" per parameter
+    QList<int> markers;  // where each "?" stands in text
+    QVariantList values; // as toDriver gave them, one per marker
+    QStringList columns;
+    std::vector<ColumnType> types;
+    std::vector<std::vector<Value>> rows;
+    int rowsChanged = 0;
 };
 
 class Dialect
@@ -150,6 +166,20 @@ public:
     // that aborts a transaction at its first failed statement gains little and
     // would turn a swallowed error into failed reads after it.
     virtual bool groupsReads() const { return false; }
+    // Whether runPipeline sends several statements to the backend at once and
+    // reads their results after (a server across a network pays a round trip
+    // per exchange); where it does not, they are run one by one.
+    virtual bool pipelines(Connection &connection) const
+    {
+        Q_UNUSED(connection);
+        return false;
+    }
+    // Sends the statements in order, in one exchange, and fills in their
+    // results. They run as one implicit transaction when none is open: the
+    // first that fails raises its error (as raiseDatabaseError does) and none
+    // of them takes effect; inside an open transaction they are part of it.
+    virtual void runPipeline(Connection &connection, std::vector<PipelineStatement> &statements) const;
+
     // Row locking appended to a SELECT inside a transaction.
     virtual QString forUpdate() const = 0;
     // Holds, until the open transaction ends, the lock named by `key`: a second

@@ -33,12 +33,6 @@ Value ResultSet::field(int column) const
     return m_rows.at(m_cursor).at(column);
 }
 
-struct Query::Prepared
-{
-    ParsedSql parsed;
-    QVariantList values;
-};
-
 Query::Query(Connection &connection, const QString &sql) : m_connection(connection)
 {
     if (!sql.isEmpty())

@@ -5,6 +5,7 @@
 // a ResultSet, so no statement outlives the call that ran it.
 
 #include "Connection.h"
+#include "SqlText.h"
 #include "Value.h"
 
 #include <QStringList>
@@ -37,6 +38,7 @@ public:
 
 private:
     friend class Query;
+    friend class Batch;
     QStringList m_columns;
     std::vector<ColumnType> m_types;
     std::vector<std::vector<Value>> m_rows;
@@ -64,7 +66,12 @@ public:
     int exec();
 
 private:
-    struct Prepared;
+    friend class Batch;
+    struct Prepared
+    {
+        ParsedSql parsed;
+        QVariantList values;
+    };
     Prepared prepare() const;
 
     Connection &m_connection;

@@ -189,10 +189,10 @@ private:
         if (!known)
             m_out.names << name;
         m_out.occurrences << upper;
-        if (m_dialect && testsForNull(m_sql, j))
-            m_out.text += m_dialect->nullTestedParameter();
-        else
-            m_out.text += QLatin1Char('?');
+        const QString marker = m_dialect && testsForNull(m_sql, j) ? m_dialect->nullTestedParameter()
+                                                                   : QStringLiteral("?");
+        m_out.markers << m_out.text.size() + marker.indexOf(QLatin1Char('?'));
+        m_out.text += marker;
         m_i = j;
         m_previousWord.clear();
     }

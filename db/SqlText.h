@@ -18,6 +18,7 @@ struct ParsedSql
     QString text;            // with one "?" per parameter occurrence
     QStringList occurrences; // upper-case parameter name of each "?", in order
     QStringList names;       // distinct names in order of first appearance, as written
+    QList<int> markers;      // where each parameter's "?" stands in text, in order
 };
 
 ParsedSql parseSql(const QString &sql, const Dialect *dialect);

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config ninja-build ccache lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-serialport-dev qt6-multimedia-dev
-  postgresql
+  postgresql libpq-dev
   libgl-dev libsqlite3-dev sqlite3
   libcpp-httplib-dev nlohmann-json3-dev libssl-dev
   libcups2-dev cups-client cups-daemon

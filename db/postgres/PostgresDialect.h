@@ -7,6 +7,8 @@
 
 #include "../Dialect.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QSet>
 
 namespace db {
@@ -50,6 +52,10 @@ public:
 
     QString beginTransaction() const override { return QStringLiteral("BEGIN"); }
     QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
+    // libpq's pipeline mode on the session's connection (PostgresPipeline.cpp).
+    bool pipelines(Connection &connection) const override;
+    void runPipeline(Connection &connection, std::vector<PipelineStatement> &statements) const override;
+
     // A transaction-level advisory lock on a 64-bit hash of the key.
     void lockUntilCommit(Connection &connection, const QString &key) const override;
 
@@ -61,6 +67,11 @@ public:
 
 private:
     QSet<QString> m_units;
+    // The statements the pipeline prepared in the session (by text and
+    // parameter types), and the server process that session runs in.
+    mutable QHash<QByteArray, QByteArray> m_prepared;
+    mutable int m_pipelineSession = 0;
+    mutable int m_pipelineNames = 0;
 };
 
 } // namespace db
