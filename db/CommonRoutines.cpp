@@ -39,17 +39,32 @@ Value EmpresaAtual(Connection &c)
     return Value(r.field(QStringLiteral("EMPRESA")).toInt());
 }
 
-double ProximaSequencia(Connection &c, const QString &nomeSequencia)
+namespace {
+
+QString erroSequencia(const QString &nome)
+{
+    return QStringLiteral("Sequence ") + nome + QStringLiteral(" não existe!");
+}
+
+} // namespace
+
+Query ConsultaProximaSequencia(Connection &c, const QString &nomeSequencia)
 {
     const QString nome = nomeSequencia.trimmed();
-    const QString erro = QStringLiteral("Sequence ") + nome + QStringLiteral(" não existe!");
     // The name is pasted into the statement, so it must be a plain (qualified) name.
     static const QRegularExpression plainName(
         QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#]*(\\.[A-Za-z_][A-Za-z0-9_$#]*)?$"));
     if (!plainName.match(nome).hasMatch())
-        throw Error(erro);
+        throw Error(erroSequencia(nome));
+    return Query(c, QStringLiteral("SELECT ") + nome + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL"));
+}
+
+double ProximaSequencia(Connection &c, const QString &nomeSequencia)
+{
+    const QString nome = nomeSequencia.trimmed();
+    const QString erro = erroSequencia(nome);
+    Query q = ConsultaProximaSequencia(c, nome);
     try {
-        Query q(c, QStringLiteral("SELECT ") + nome + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL"));
         const ResultSet r = q.open();
         if (r.isEmpty())
             throw Error(erro);
@@ -71,11 +86,16 @@ QString PastaTemporaria()
     return platform::userTempFolder();
 }
 
-void LimpaClausulaIn(Connection &c, qint32 chave)
+Query LimpezaClausulaIn(Connection &c, qint32 chave)
 {
     Query q(c, QStringLiteral("DELETE ZAMPO.CLAUSULA_IN WHERE CHAVE = :Chave"));
     q.bind(QStringLiteral("Chave"), Value(chave));
-    q.exec();
+    return q;
+}
+
+void LimpaClausulaIn(Connection &c, qint32 chave)
+{
+    LimpezaClausulaIn(c, chave).exec();
 }
 
 void InsereClausulaIn(Connection &c, qint32 chave, const Value &valor)

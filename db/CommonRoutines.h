@@ -18,9 +18,15 @@ Value BuscaCampo(Connection &c, const QString &tabela, const QString &campo, con
 Value BuscaConfig(Connection &c, const QString &nome);
 Value EmpresaAtual(Connection &c);
 double ProximaSequencia(Connection &c, const QString &nomeSequencia);
+// The statement ProximaSequencia runs (the number in its column SEQUENCIAL),
+// to run with others (see Batch); an unknown or malformed name raises db::Error.
+class Query;
+Query ConsultaProximaSequencia(Connection &c, const QString &nomeSequencia);
 QDateTime DataHoraServidor(Connection &c);
 QString PastaTemporaria();
 void LimpaClausulaIn(Connection &c, qint32 chave);
+// The statement LimpaClausulaIn runs, to run with others (see Batch).
+Query LimpezaClausulaIn(Connection &c, qint32 chave);
 void InsereClausulaIn(Connection &c, qint32 chave, const Value &valor);
 
 enum class VarianteNomeEstacao

@@ -28,15 +28,20 @@ void validaDestinoMotivos(db::Connection &c, TRegistroAbate &r)
     const db::Value &destino = r.destino.siglaDestinoAbate;
     if (semLote(r.idLoteAbate) || semValor(destino))
         return;
-    const auto desclassifica = [&](const QString &motivo) {
-        const std::optional<db::Value> v = motivoDesclassifica(c, destino, motivo);
-        return v && *v == 1;
-    };
-    for (TAnomaliaItem *item : {&a.DIA, &a.sexo, &a.sexoRecebimento, &a.idade, &a.raca})
-        item->validar = desclassifica(item->siglaMotivo);
+    // The destination's rule for each reason, read together.
     const db::Value &motivoCronologia = r.destino.motivoDesclassCronologia;
+    std::vector<std::pair<TAnomaliaItem *, int>> regras;
+    db::Batch leitura(c);
+    for (TAnomaliaItem *item : {&a.DIA, &a.sexo, &a.sexoRecebimento, &a.idade, &a.raca})
+        regras.emplace_back(item, leitura.query(consultaMotivoDesclassifica(c, destino, item->siglaMotivo)));
     if (!semValor(motivoCronologia))
-        a.cronologia.validar = desclassifica(motivoCronologia.toText());
+        regras.emplace_back(&a.cronologia,
+                            leitura.query(consultaMotivoDesclassifica(c, destino, motivoCronologia.toText())));
+    leitura.run();
+    for (const auto &[item, regra] : regras) {
+        const std::optional<db::Value> v = regraDoMotivo(leitura.rows(regra));
+        item->validar = v && *v == 1;
+    }
     a.formaClassificacao = a.DIA.validar ? QStringLiteral("DIA") : QStringLiteral("GTA");
 }
 
@@ -100,9 +105,9 @@ void carregaFaixaIdade(db::Connection &c, TRegistroAbate &r)
     idade.idFaixa = achou ? faixa.field(QStringLiteral("ID_IDADE")) : db::Value();
     idade.faixaInicial = achou ? faixa.field(QStringLiteral("MESES_INICIO")) : db::Value();
     idade.faixaFinal = achou ? faixa.field(QStringLiteral("MESES_FIM")) : db::Value();
-    db::LimpaClausulaIn(c, kListaGenerosDaIdade);
-    if (achou)
-        carregaGenerosIdade(c, db::Value(0), idade.idFaixa);
+    db::Batch lista(c);
+    recarregaGenerosIdade(lista, achou ? idade.idFaixa : db::Value());
+    lista.run();
 }
 
 void verificaIdade(const TParametros &p, TRegistroAbate &r)
@@ -146,11 +151,12 @@ void verificaRaca(const TParametros &p, TRegistroAbate &r)
         raca.desclassificado = !raca.desclassificado;
 }
 
-void carregaGenerosIdade(db::Connection &c, const db::Value &idEspecieGado, const db::Value &idIdade)
+void recarregaGenerosIdade(db::Batch &lote, const db::Value &idFaixa)
 {
-    const db::ResultSet generos = generosDaIdade(c, idEspecieGado, idIdade);
-    for (int i = 0; i < generos.rowCount(); ++i)
-        db::InsereClausulaIn(c, kListaGenerosDaIdade, generos.at(i, 0));
+    db::Connection &c = lote.connection();
+    lote.exec(db::LimpezaClausulaIn(c, kListaGenerosDaIdade));
+    if (!idFaixa.isNull())
+        lote.exec(insereGenerosDaIdade(c, db::Value(0), idFaixa));
 }
 
 db::ResultSet generosPermitidos(db::Connection &c, TRegistroAbate &r, const QString &sexo)

@@ -10,6 +10,7 @@
 #include "Registros.h"
 
 #include "db/Connection.h"
+#include "db/Batch.h"
 #include "db/Query.h"
 
 namespace controlpoint {
@@ -41,9 +42,10 @@ void verificaIdade(const TParametros &p, TRegistroAbate &r);
 // The breed rule for the breed now in the registration.
 void verificaRaca(const TParametros &p, TRegistroAbate &r);
 
-// Adds the gender classes valid for a species and age band (0: any) to the
-// list the gender query reads; the caller empties it first.
-void carregaGenerosIdade(db::Connection &c, const db::Value &idEspecieGado, const db::Value &idIdade);
+// Adds to `lote` the statements that make the list the gender query reads the
+// gender classes valid for the age band: emptied, then filled (left empty
+// without a band).
+void recarregaGenerosIdade(db::Batch &lote, const db::Value &idFaixa);
 // The gender classes the operator may pick for `sexo` (empty: any) in the lot:
 // ID_ESPECIE_GADO and DESCRICAO. A class picked before that is no longer among
 // them is forgotten.

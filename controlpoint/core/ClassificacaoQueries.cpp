@@ -37,19 +37,26 @@ const QString Q_Gta = QStringLiteral(
     "                        ON LC.ID_ITEM_RECEBIMENTO_GADO = IR.ID_ITEM_RECEBIMENTO_GADO "
     "                     WHERE LC.ID_LOTE_ABATE = :ID_LOTE_ABATE)");
 
-const QString Q_ValidaIdadeGenero = QStringLiteral(
-    "SELECT GI.ID_GENERO "
-    "  FROM ZAMPO_PEC.GENERO_IDADE GI "
-    " WHERE (:ID_IDADE = 0 OR GI.ID_IDADE = :ID_IDADE) "
-    "   AND EXISTS (SELECT 1 FROM ZAMPO_PEC.ESPECIE_GADO E WHERE E.ID_GENERO = GI.ID_GENERO "
-    "                  AND (:ID_ESPECIE_GADO = 0 OR E.ID_ESPECIE_GADO = :ID_ESPECIE_GADO)) "
-    "UNION "
-    "SELECT E.ID_GENERO "
-    "  FROM ZAMPO_PEC.ESPECIE_GADO E "
-    " WHERE E.ID_GENERO IS NOT NULL "
-    "   AND NOT EXISTS (SELECT 1 FROM ZAMPO_PEC.GENERO_IDADE GI WHERE GI.ID_GENERO = E.ID_GENERO) "
+// The genders valid for a species and age band; Q_ValidaIdadeGenero orders them.
+#define GENEROS_DA_IDADE \
+    "SELECT GI.ID_GENERO " \
+    "  FROM ZAMPO_PEC.GENERO_IDADE GI " \
+    " WHERE (:ID_IDADE = 0 OR GI.ID_IDADE = :ID_IDADE) " \
+    "   AND EXISTS (SELECT 1 FROM ZAMPO_PEC.ESPECIE_GADO E WHERE E.ID_GENERO = GI.ID_GENERO " \
+    "                  AND (:ID_ESPECIE_GADO = 0 OR E.ID_ESPECIE_GADO = :ID_ESPECIE_GADO)) " \
+    "UNION " \
+    "SELECT E.ID_GENERO " \
+    "  FROM ZAMPO_PEC.ESPECIE_GADO E " \
+    " WHERE E.ID_GENERO IS NOT NULL " \
+    "   AND NOT EXISTS (SELECT 1 FROM ZAMPO_PEC.GENERO_IDADE GI WHERE GI.ID_GENERO = E.ID_GENERO) " \
     "   AND (:ID_ESPECIE_GADO = 0 OR E.ID_ESPECIE_GADO = :ID_ESPECIE_GADO) "
-    "ORDER BY 1");
+
+const QString Q_ValidaIdadeGenero = QStringLiteral(GENEROS_DA_IDADE "ORDER BY 1");
+
+// The genders valid for the band go into the list the gender query reads, in one statement.
+const QString Q_InsereGenerosIdade = QStringLiteral(
+    "INSERT INTO ZAMPO.CLAUSULA_IN (CHAVE, NUMERO) "
+    "SELECT :CHAVE, G.ID_GENERO FROM (" GENEROS_DA_IDADE ") G");
 
 const QString Q_Genero = QStringLiteral(
     "SELECT E.ID_ESPECIE_GADO, E.DESCRICAO "
@@ -98,16 +105,25 @@ db::Value idOuZero(const db::Value &v)
 
 } // namespace
 
-std::optional<db::Value> motivoDesclassifica(db::Connection &c, const db::Value &siglaDestino,
-                                             const QString &siglaMotivo)
+db::Query consultaMotivoDesclassifica(db::Connection &c, const db::Value &siglaDestino, const QString &siglaMotivo)
 {
     db::Query q(c, Q_MotivoDesclassifica);
     q.bind(QStringLiteral("sigla_destino"), siglaDestino);
     q.bind(QStringLiteral("sigla_motivo"), db::Value(siglaMotivo));
-    const db::ResultSet r = q.open();
-    if (r.isEmpty())
+    return q;
+}
+
+std::optional<db::Value> regraDoMotivo(const db::ResultSet &linhas)
+{
+    if (linhas.isEmpty())
         return std::nullopt;
-    return r.at(0, 0);
+    return linhas.at(0, 0);
+}
+
+std::optional<db::Value> motivoDesclassifica(db::Connection &c, const db::Value &siglaDestino,
+                                             const QString &siglaMotivo)
+{
+    return regraDoMotivo(consultaMotivoDesclassifica(c, siglaDestino, siglaMotivo).open());
 }
 
 AbatidosPorSexo faixaAnimaisAbatidos(db::Connection &c, const db::Value &idLoteAbate)
@@ -131,6 +147,15 @@ db::ResultSet generosDaIdade(db::Connection &c, const db::Value &idEspecieGado, 
     q.bind(QStringLiteral("ID_ESPECIE_GADO"), idOuZero(idEspecieGado));
     q.bind(QStringLiteral("ID_IDADE"), idOuZero(idIdade));
     return q.open();
+}
+
+db::Query insereGenerosDaIdade(db::Connection &c, const db::Value &idEspecieGado, const db::Value &idIdade)
+{
+    db::Query q(c, Q_InsereGenerosIdade);
+    q.bind(QStringLiteral("CHAVE"), db::Value(kListaGenerosDaIdade));
+    q.bind(QStringLiteral("ID_ESPECIE_GADO"), idOuZero(idEspecieGado));
+    q.bind(QStringLiteral("ID_IDADE"), idOuZero(idIdade));
+    return q;
 }
 
 db::ResultSet generosDoLote(db::Connection &c, const QString &sexo, const db::Value &idLoteAbate)

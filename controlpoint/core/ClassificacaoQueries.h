@@ -21,6 +21,9 @@ inline constexpr qint32 kListaGenerosDaIdade = 10;
 // active motive; nothing when the destination does not rule on the motive.
 std::optional<db::Value> motivoDesclassifica(db::Connection &c, const db::Value &siglaDestino,
                                              const QString &siglaMotivo);
+// The same as a statement to run with others, and what its rows say.
+db::Query consultaMotivoDesclassifica(db::Connection &c, const db::Value &siglaDestino, const QString &siglaMotivo);
+std::optional<db::Value> regraDoMotivo(const db::ResultSet &linhas);
 
 // Q_FaixaAnimaisAbatidos: the lot's registrations of any date, by sex.
 struct AbatidosPorSexo
@@ -37,6 +40,9 @@ db::ResultSet quantidadesGta(db::Connection &c, const db::Value &idLoteAbate);
 // Q_ValidaIdadeGenero: the genders valid for the age band (0: any band) that have
 // a species matching `idEspecieGado` (0: any), and the genders valid at every age.
 db::ResultSet generosDaIdade(db::Connection &c, const db::Value &idEspecieGado, const db::Value &idIdade);
+// The statement that adds those genders to key 10 of ZAMPO.CLAUSULA_IN, to run
+// (the caller empties the key first).
+db::Query insereGenerosDaIdade(db::Connection &c, const db::Value &idEspecieGado, const db::Value &idIdade);
 
 // Q_Genero: the active species (ID_ESPECIE_GADO, DESCRICAO) whose gender is in key
 // 10 of ZAMPO.CLAUSULA_IN and whose sex is `sexo` ("X": any), limited to those the

@@ -48,12 +48,12 @@ QString numeroCurto(const Contexto &ctx, const QString &seisDigitos, Interlocuto
     return numero;
 }
 
-// The DIA of the lot for the number: its sex, months, breed and, by the months,
-// its age band and the gender classes valid for it.
-bool carregaDia(const Contexto &ctx, const QString &texto)
+// The DIA of the lot for the number (the first of `dias`): its sex, months,
+// breed and, by the months, its age band. False when it has no months (nor a
+// band, nor a list of gender classes to reload).
+bool carregaDia(const Contexto &ctx, const db::ResultSet &dias)
 {
     TDia &dia = ctx.r.DIA;
-    const db::ResultSet dias = verificaDia(ctx.c, texto, ctx.r.idLoteAbate, db::DataHoraServidor(ctx.c));
     dia.idDIA = dias.field(QStringLiteral("ID_DIA"));
     dia.sexo.value = dias.field(QStringLiteral("SEXO"));
     dia.idade.meses = dias.field(QStringLiteral("IDADE_MESES"));
@@ -62,27 +62,21 @@ bool carregaDia(const Contexto &ctx, const QString &texto)
     // Months in no band leave the band empty.
     if (semValor(dia.idade.meses))
         return false;
-    const db::ResultSet faixa = idadePorMeses(ctx.c, dia.idade.meses);
-    dia.idade.idFaixa = faixa.field(QStringLiteral("ID_IDADE"));
-    dia.idade.codigoFaixa = faixa.field(QStringLiteral("CODIGO_IDADE"));
-    db::LimpaClausulaIn(ctx.c, kListaGenerosDaIdade);
-    if (!dia.idade.idFaixa.isNull())
-        carregaGenerosIdade(ctx.c, db::Value(0), dia.idade.idFaixa);
+    dia.idade.idFaixa = dias.field(QStringLiteral("ID_IDADE"));
+    dia.idade.codigoFaixa = dias.field(QStringLiteral("CODIGO_IDADE"));
     return true;
 }
 
 // A DIA of the lot: already registered on the date, or read with its
 // pre-slaughter disqualifications.
-Aviso diaEncontrado(const Contexto &ctx)
+Aviso diaEncontrado(const Contexto &ctx, bool jaRegistrado, const MotivosPreAbate &preAbate)
 {
     TRegistroAbate &r = ctx.r;
-    if (diaJaRegistrado(ctx.c, r.DIA.idDIA, ctx.dataAbate)) {
+    if (jaRegistrado) {
         ctx.op.leuBrinco = false;
         return {QStringLiteral("Brinco já foi lido"), true};
     }
     ctx.op.leuBrinco = true;
-    const MotivosPreAbate preAbate =
-        desclassificacaoPreAbate(ctx.c, r.idLoteAbate, r.DIA.idDIA, r.destino.siglaDestinoAbate);
     if (preAbate.qtdeLinhas == 0)
         return {QStringLiteral("Brinco OK"), false};
     r.anomalias.desclassificadoPreAbate = true;
@@ -96,12 +90,12 @@ Aviso diaEncontrado(const Contexto &ctx)
 
 // No DIA of the lot: every DIA rule disqualifies; a special code or an unknown
 // number, unless it was already read.
-Aviso semDia(const Contexto &ctx, const QString &texto)
+Aviso semDia(const Contexto &ctx, const QString &texto, bool jaRegistrado)
 {
     TAnomalia &a = ctx.r.anomalias;
     for (TAnomaliaItem *item : {&a.DIA, &a.sexo, &a.idade, &a.raca})
         item->desclassificado = true;
-    if (brincoJaRegistrado(ctx.c, texto, ctx.dataAbate, ctx.r.idLoteAbate, ctx.s)) {
+    if (jaRegistrado) {
         ctx.op.leuBrinco = false;
         return {QStringLiteral("Brinco já foi lido"), true};
     }
@@ -115,12 +109,11 @@ Aviso semDia(const Contexto &ctx, const QString &texto)
     return {QStringLiteral("D.I.A. Não Localizado!"), std::nullopt};
 }
 
-// The pen registration corrects what the DIA says.
-CorrecaoCurral correcaoCurral(const Contexto &ctx, const QString &texto)
+// The pen registration (the first of `curral`) corrects what the DIA says.
+CorrecaoCurral correcaoCurral(const Contexto &ctx, const db::ResultSet &curral)
 {
     CorrecaoCurral correcao;
     const TDia &dia = ctx.r.DIA;
-    const db::ResultSet curral = verificaDiaCurral(ctx.c, texto, ctx.r.idLoteAbate);
     if (curral.isEmpty())
         return correcao;
     const db::Value sexo = curral.field(QStringLiteral("SEXO"));
@@ -174,7 +167,27 @@ LeituraBrinco leBrinco(const Contexto &ctx, const QString &texto)
     }
     TRegistroAbate &r = ctx.r;
     leitura.identificou = true;
-    leitura.generosRecarregados = carregaDia(ctx, texto);
+    // Two exchanges with the database: what the number gives of the DIA and
+    // the pen; then, by the DIA found, the gender classes of its band, and its
+    // pre-slaughter disqualifications or, without a DIA, whether the number
+    // was read before.
+    db::Batch primeira(ctx.c);
+    const int dias = primeira.query(consultaDia(ctx.c, texto, r.idLoteAbate, ctx.dataAbate));
+    const int curral = primeira.query(consultaDiaCurral(ctx.c, texto, r.idLoteAbate));
+    primeira.run();
+    leitura.generosRecarregados = carregaDia(ctx, primeira.rows(dias));
+    const bool achou = !semValor(r.DIA.idDIA);
+    const bool diaLido = achou && primeira.rows(dias).field(QStringLiteral("JA_REGISTRADO")) == 1;
+    db::Batch segunda(ctx.c);
+    if (leitura.generosRecarregados)
+        recarregaGenerosIdade(segunda, r.DIA.idade.idFaixa);
+    const int motivos = achou && !diaLido
+                            ? segunda.query(consultaDesclassificacao(ctx.c, r.idLoteAbate, r.DIA.idDIA,
+                                                                     r.destino.siglaDestinoAbate))
+                            : -1;
+    const int brincoLido =
+        achou ? -1 : segunda.query(consultaBrincoRegistrado(ctx.c, texto, ctx.dataAbate, r.idLoteAbate, ctx.s));
+    segunda.run();
     r.numeroBrinco = db::Value(texto);
     if (!ehSiglaEspecial(ctx.s, texto)) {
         leitura.mostraDia = true;
@@ -184,8 +197,10 @@ LeituraBrinco leBrinco(const Contexto &ctx, const QString &texto)
         r.idade.meses = r.DIA.idade.meses;
         r.raca = r.DIA.Raca;
     }
-    leitura.aviso = semValor(r.DIA.idDIA) ? semDia(ctx, texto) : diaEncontrado(ctx);
-    leitura.curral = correcaoCurral(ctx, texto);
+    leitura.aviso = achou ? diaEncontrado(ctx, diaLido,
+                                          motivos < 0 ? MotivosPreAbate{} : motivosPreAbate(segunda.rows(motivos)))
+                          : semDia(ctx, texto, !segunda.rows(brincoLido).isEmpty());
+    leitura.curral = correcaoCurral(ctx, primeira.rows(curral));
     return leitura;
 }
 

@@ -2,7 +2,6 @@
 
 #include "Valores.h"
 
-#include <QDateTime>
 
 #include <algorithm>
 
@@ -50,10 +49,25 @@ const QString Q_SISBOVLote = QStringLiteral(
     "   AND" NAO_REGISTRADO
     " ORDER BY D.ID_DIA");
 
-// The DIA's months, or whole months from its birth date to the database's date.
+// The DIA's months, or whole months from its birth date to the database's
+// date; the age band those months fall in (the band of the lowest start), and
+// whether the DIA was registered on the slaughter date: one statement for what
+// the read of an ear tag needs of its DIA.
 const QString Q_VerificaDia = QStringLiteral(
+    "SELECT X.ID_DIA, X.SEXO, X.IDADE_MESES, X.ID_RACA, X.DESCRICAO_RACA, "
+    "       (SELECT I.ID_IDADE FROM ZAMPO_PEC.IDADE I "
+    "         WHERE X.IDADE_MESES BETWEEN I.MESES_INICIO AND I.MESES_FIM "
+    "         ORDER BY I.MESES_INICIO LIMIT 1) AS ID_IDADE, "
+    "       (SELECT I.CODIGO_IDADE FROM ZAMPO_PEC.IDADE I "
+    "         WHERE X.IDADE_MESES BETWEEN I.MESES_INICIO AND I.MESES_FIM "
+    "         ORDER BY I.MESES_INICIO LIMIT 1) AS CODIGO_IDADE, "
+    "       CASE WHEN EXISTS (SELECT 1 FROM ZAMPO_PEC.REGISTRO_ABATE RA "
+    "                          WHERE RA.ID_DIA = X.ID_DIA AND RA.DATA_ABATE = :DATA_ABATE) "
+    "            THEN 1 ELSE 0 END AS JA_REGISTRADO "
+    "  FROM ( "
     "SELECT D.ID_DIA, D.SEXO, "
-    "       COALESCE(D.IDADE_MESES, TRUNC(MONTHS_BETWEEN(:HOJE, D.DATA_NASCIMENTO))) AS IDADE_MESES, "
+    "       COALESCE(D.IDADE_MESES, "
+    "                TRUNC(MONTHS_BETWEEN((SELECT SYSDATE FROM DUAL), D.DATA_NASCIMENTO))) AS IDADE_MESES, "
     "       D.ID_RACA, R.DESCRICAO AS DESCRICAO_RACA "
     "  FROM ZAMPO_PEC.DIA D "
     "  JOIN ZAMPO_PEC.GTA G ON G.ID_GTA = D.ID_GTA "
@@ -72,7 +86,8 @@ const QString Q_VerificaDia = QStringLiteral(
     "                                    WHERE IR.ID_RECEBIMENTO_GADO = G.ID_RECEBIMENTO_GADO "
     "                                      AND LC.ID_LOTE_ABATE = :LOTE) THEN 1 ELSE 0 END "
     "       END = 1 "
-    " ORDER BY D.ID_DIA");
+    ") X "
+    " ORDER BY X.ID_DIA");
 
 // The DIAs of the number first (a few, through their indexes), then their pen
 // registrations in the lot: as a join the planner would read every pen
@@ -87,17 +102,9 @@ const QString Q_VerificaDiaCurral = QStringLiteral(
     "                      WHERE D.NUMERO_DIA = :DIA OR SUBSTR(D.NUMERO_DIA, 10, 6) = :DIA) "
     " ORDER BY RC.ID_REGISTRO_CURRAL");
 
-const QString Q_IdadeMeses = QStringLiteral(
-    "SELECT ID_IDADE, CODIGO_IDADE, MESES_INICIO, MESES_FIM FROM ZAMPO_PEC.IDADE "
-    " WHERE :IDADE_MESES BETWEEN MESES_INICIO AND MESES_FIM ORDER BY MESES_INICIO");
-
 const QString Q_IdadeCodigo = QStringLiteral(
     "SELECT ID_IDADE, CODIGO_IDADE, MESES_INICIO, MESES_FIM FROM ZAMPO_PEC.IDADE "
     " WHERE CODIGO_IDADE = :CODIGO_IDADE");
-
-const QString Q_RegistroAbateDia = QStringLiteral(
-    "SELECT R.ID_REGISTRO_ABATE FROM ZAMPO_PEC.REGISTRO_ABATE R "
-    " WHERE R.ID_DIA = :ID_DIA AND R.DATA_ABATE = :DATA_ABATE");
 
 // The special codes in force for the lot (its destination's, or the defaults
 // when it has none) are never ear-tag numbers: they may be read any number of times.
@@ -172,29 +179,33 @@ db::ResultSet sisbovDoLote(db::Connection &c, const QString &sisbov, const db::V
     return q.open();
 }
 
-db::ResultSet verificaDia(db::Connection &c, const QString &dia, const db::Value &idLoteAbate,
-                          const QDateTime &hoje)
+db::Query consultaDia(db::Connection &c, const QString &dia, const db::Value &idLoteAbate,
+                      const QDate &dataAbate)
 {
     db::Query q(c, Q_VerificaDia);
     q.bind(QStringLiteral("DIA"), db::Value(dia));
     q.bind(QStringLiteral("LOTE"), idLoteAbate);
-    q.bind(QStringLiteral("HOJE"), db::Value(hoje));
-    return q.open();
+    q.bind(QStringLiteral("DATA_ABATE"), diaAbate(dataAbate));
+    return q;
 }
 
-db::ResultSet verificaDiaCurral(db::Connection &c, const QString &dia, const db::Value &idLoteAbate)
+db::ResultSet verificaDia(db::Connection &c, const QString &dia, const db::Value &idLoteAbate,
+                          const QDate &dataAbate)
+{
+    return consultaDia(c, dia, idLoteAbate, dataAbate).open();
+}
+
+db::Query consultaDiaCurral(db::Connection &c, const QString &dia, const db::Value &idLoteAbate)
 {
     db::Query q(c, Q_VerificaDiaCurral);
     q.bind(QStringLiteral("DIA"), db::Value(dia));
     q.bind(QStringLiteral("LOTE"), idLoteAbate);
-    return q.open();
+    return q;
 }
 
-db::ResultSet idadePorMeses(db::Connection &c, const db::Value &meses)
+db::ResultSet verificaDiaCurral(db::Connection &c, const QString &dia, const db::Value &idLoteAbate)
 {
-    db::Query q(c, Q_IdadeMeses);
-    q.bind(QStringLiteral("IDADE_MESES"), meses);
-    return q.open();
+    return consultaDiaCurral(c, dia, idLoteAbate).open();
 }
 
 db::ResultSet idadePorCodigo(db::Connection &c, const db::Value &codigoIdade)
@@ -204,16 +215,8 @@ db::ResultSet idadePorCodigo(db::Connection &c, const db::Value &codigoIdade)
     return q.open();
 }
 
-bool diaJaRegistrado(db::Connection &c, const db::Value &idDia, const QDate &dataAbate)
-{
-    db::Query q(c, Q_RegistroAbateDia);
-    q.bind(QStringLiteral("ID_DIA"), idDia);
-    q.bind(QStringLiteral("DATA_ABATE"), diaAbate(dataAbate));
-    return existe(q);
-}
-
-bool brincoJaRegistrado(db::Connection &c, const QString &numeroBrinco, const QDate &dataAbate,
-                        const db::Value &idLoteAbate, const TSiglaRastreabilidade &siglas)
+db::Query consultaBrincoRegistrado(db::Connection &c, const QString &numeroBrinco, const QDate &dataAbate,
+                                   const db::Value &idLoteAbate, const TSiglaRastreabilidade &siglas)
 {
     db::Query q(c, Q_RegistroAbateBrinco);
     q.bind(QStringLiteral("NUMERO_BRINCO"), db::Value(numeroBrinco));
@@ -222,7 +225,13 @@ bool brincoJaRegistrado(db::Connection &c, const QString &numeroBrinco, const QD
     q.bind(QStringLiteral("NR"), db::Value(siglas.NR));
     q.bind(QStringLiteral("SB"), db::Value(siglas.SB));
     q.bind(QStringLiteral("SB_EX"), db::Value(siglas.SB_EX));
-    return existe(q);
+    return q;
+}
+
+bool brincoJaRegistrado(db::Connection &c, const QString &numeroBrinco, const QDate &dataAbate,
+                        const db::Value &idLoteAbate, const TSiglaRastreabilidade &siglas)
+{
+    return !consultaBrincoRegistrado(c, numeroBrinco, dataAbate, idLoteAbate, siglas).open().isEmpty();
 }
 
 bool crachaJaLido(db::Connection &c, const QString &cracha, const QDate &dataAbate)
@@ -241,14 +250,18 @@ bool rfidJaLidoNoLote(db::Connection &c, const db::Value &idLoteAbate, const db:
     return existe(q);
 }
 
-MotivosPreAbate desclassificacaoPreAbate(db::Connection &c, const db::Value &idLoteAbate, const db::Value &idDia,
-                                         const db::Value &siglaDestino)
+db::Query consultaDesclassificacao(db::Connection &c, const db::Value &idLoteAbate, const db::Value &idDia,
+                                   const db::Value &siglaDestino)
 {
     db::Query q(c, Q_Desclassificacao);
     q.bind(QStringLiteral("ID_LOTE_ABATE"), idLoteAbate);
     q.bind(QStringLiteral("DIA"), idDia);
     q.bind(QStringLiteral("SIGLA_DESTINO"), siglaDestino);
-    const db::ResultSet r = q.open();
+    return q;
+}
+
+MotivosPreAbate motivosPreAbate(const db::ResultSet &r)
+{
     MotivosPreAbate m;
     m.qtdeLinhas = r.rowCount();
     QStringList motivos, descricoes;
@@ -266,6 +279,12 @@ MotivosPreAbate desclassificacaoPreAbate(db::Connection &c, const db::Value &idL
     m.motivosAb = motivos.join(QLatin1Char(',')).left(40);
     m.descricao = descricoes.join(QLatin1Char(',')).left(100);
     return m;
+}
+
+MotivosPreAbate desclassificacaoPreAbate(db::Connection &c, const db::Value &idLoteAbate, const db::Value &idDia,
+                                         const db::Value &siglaDestino)
+{
+    return motivosPreAbate(consultaDesclassificacao(c, idLoteAbate, idDia, siglaDestino).open());
 }
 
 } // namespace controlpoint

@@ -24,7 +24,6 @@ namespace {
 
 const QDate kDataAbate(2026, 12, 15);
 const db::Value kLote(40002);                                  // the demo's second lot
-const db::Value kIdDia(1000030);                               // its first unregistered animal
 const QString kNumeroDia = QStringLiteral("0105502000020108"); // that animal's ear tag
 const QString kCurto = QStringLiteral("002010");               // characters 10 to 15 of it
 
@@ -38,11 +37,9 @@ const std::map<QString, Chamada> &chamadas()
         {QStringLiteral("sisbovDoDia"), [](db::Connection &c) { sisbovDoDia(c, kCurto, kDataAbate, 1); }},
         {QStringLiteral("sisbovDoLote"), [](db::Connection &c) { sisbovDoLote(c, kCurto, kLote); }},
         {QStringLiteral("verificaDia"),
-         [](db::Connection &c) { verificaDia(c, kNumeroDia, kLote, QDateTime(kDataAbate, QTime(8, 0))); }},
+         [](db::Connection &c) { verificaDia(c, kNumeroDia, kLote, kDataAbate); }},
         {QStringLiteral("verificaDiaCurral"),
          [](db::Connection &c) { verificaDiaCurral(c, kNumeroDia, kLote); }},
-        {QStringLiteral("diaJaRegistrado"),
-         [](db::Connection &c) { diaJaRegistrado(c, kIdDia, kDataAbate); }},
         {QStringLiteral("brincoJaRegistrado"),
          [](db::Connection &c) { brincoJaRegistrado(c, kNumeroDia, kDataAbate, kLote, {}); }},
         {QStringLiteral("crachaJaLido"),
@@ -116,12 +113,13 @@ void TstPlanos::buscaPorIndice_data()
         << "sisbovDoDia" << QStringList{"D IX_DIA_NUMERO_CURTO", "RA IX_REGISTRO_ABATE_DIA"};
     QTest::newRow("short form, the lot")
         << "sisbovDoLote" << QStringList{"D IX_DIA_NUMERO_CURTO", "RA IX_REGISTRO_ABATE_DIA"};
+    // The DIA, and whether it was already read on the date.
     QTest::newRow("DIA of the lot") << "verificaDia"
-                                    << QStringList{"D IX_DIA_NUMERO", "D IX_DIA_NUMERO_CURTO"};
+                                    << QStringList{"D IX_DIA_NUMERO", "D IX_DIA_NUMERO_CURTO",
+                                                   "RA IX_REGISTRO_ABATE_DIA"};
     QTest::newRow("pen data") << "verificaDiaCurral"
                               << QStringList{"D IX_DIA_NUMERO", "D IX_DIA_NUMERO_CURTO",
                                              "RC IX_REGISTRO_CURRAL_LOTE"};
-    QTest::newRow("DIA already read") << "diaJaRegistrado" << QStringList{"R IX_REGISTRO_ABATE_DIA"};
     QTest::newRow("number already read in the lot")
         << "brincoJaRegistrado" << QStringList{"R IX_REGISTRO_ABATE_BRINCO"};
     QTest::newRow("badge already read") << "crachaJaLido" << QStringList{"R IX_REGISTRO_ABATE_CRACHA"};
