@@ -9,11 +9,14 @@
 #include "SequenciaAbate.h"
 #include "Valores.h"
 
+#include "db/Batch.h"
 #include "db/CommonRoutines.h"
 #include "base/Error.h"
 #include "ecotrace/EcoTrace.h"
 
 #include <cmath>
+#include <functional>
+#include <map>
 
 namespace controlpoint {
 
@@ -77,20 +80,21 @@ LinhaRegistroAbate linhaRegistro(const Contexto &ctx)
     return l;
 }
 
-void gravaHistoricoAnomalia(const Contexto &ctx, const QStringList &motivosMarcados)
+// The destination's rule for a reason (DESCLASSIFICA; none when the destination
+// does not rule on it), and a row of the anomaly history to write.
+using Regra = std::function<std::optional<db::Value>(const QString &motivo)>;
+using Grava = std::function<void(const QString &resultado, const QString &motivo, const QString &ponto)>;
+
+// The anomaly history of the registration: which reasons are written, with
+// which result, at which control point.
+void historicoAnomalia(const Contexto &ctx, const QStringList &motivosMarcados, const Regra &regra,
+                       const Grava &grava)
 {
-    db::Connection &c = ctx.c;
     const TRegistroAbate &r = ctx.r;
     const TSiglaRastreabilidade &s = ctx.s;
     const TAnomalia &a = r.anomalias;
     const QString resultado = r.resultadoClassificacao.toText();
     const bool rastreado = !ehSiglaEspecial(s, r.numeroBrinco.toText());
-    const auto grava = [&](const QString &res, const QString &motivo, const QString &ponto) {
-        insereHistoricoAnomalia(c, r.idRegistroAbate, res, motivo, ponto);
-    };
-    const auto regra = [&](const QString &motivo) {
-        return motivoDesclassifica(c, r.destino.siglaDestinoAbate, motivo);
-    };
     const QString cal = QStringLiteral("CAL");
 
     if (conta(a.DIA) && rastreado)
@@ -154,15 +158,14 @@ void correlaciona(const Contexto &ctx, LogsIntegracao &logs, bool &falhaIntegrac
     }
 }
 
-// Inside the transaction: the id, the sequence, the result, the row, the history
-// and the EcoTrace correlation.
+// Inside the transaction: the sequence, the result, the id, the row, the history
+// and the EcoTrace correlation. What the rows need of the database goes in one
+// exchange, and the rows in another.
 void registraAnimal(const Contexto &ctx, const QStringList &motivosMarcados, LogsIntegracao &logs,
                     bool &falhaIntegracao)
 {
     db::Connection &c = ctx.c;
     TRegistroAbate &r = ctx.r;
-    r.idRegistroAbate = numeroInteiro(
-        static_cast<qint64>(db::ProximaSequencia(c, QStringLiteral("ZAMPO_PEC.SQ_REGISTRO_ABATE"))));
     // The day's numbering is read and written in this transaction: no other
     // workstation reads it until this one commits.
     travaSequenciaAbate(c, ctx.dataAbate,
@@ -172,9 +175,40 @@ void registraAnimal(const Contexto &ctx, const QStringList &motivosMarcados, Log
     r.resultadoClassificacao = db::Value(resultadoClassificacao(r, ctx.s));
     if (numeroOuZero(r.sequenciaAbate) == 0)
         calculaSequenciaAbate(c, ctx.p, ctx.dataAbate, r);
-    insereRegistroAbate(c, linhaRegistro(ctx));
-    gravaHistoricoAnomalia(ctx, motivosMarcados);
-    if (integracaoEcoTrace(c))
+
+    // The registration's id, the destination's rule for each reason the history
+    // asks about, and whether the plant reports to EcoTrace.
+    QStringList comRegra;
+    historicoAnomalia(
+        ctx, motivosMarcados,
+        [&](const QString &motivo) {
+            if (!comRegra.contains(motivo))
+                comRegra << motivo;
+            return std::optional<db::Value>();
+        },
+        [](const QString &, const QString &, const QString &) {});
+    db::Batch leituras(c);
+    const int id = leituras.query(db::ConsultaProximaSequencia(c, QStringLiteral("ZAMPO_PEC.SQ_REGISTRO_ABATE")));
+    std::map<QString, int> regras;
+    for (const QString &motivo : std::as_const(comRegra))
+        regras[motivo] = leituras.query(consultaMotivoDesclassifica(c, r.destino.siglaDestinoAbate, motivo));
+    const int ecotrace = leituras.query(consultaIntegracaoEcoTrace(c));
+    leituras.run();
+    if (leituras.rows(id).isEmpty())
+        throw db::Error(QStringLiteral("Sequence ZAMPO_PEC.SQ_REGISTRO_ABATE não existe!"));
+    r.idRegistroAbate =
+        numeroInteiro(static_cast<qint64>(leituras.rows(id).field(QStringLiteral("SEQUENCIAL")).toDouble()));
+
+    db::Batch linhas(c);
+    linhas.exec(insercaoRegistroAbate(c, linhaRegistro(ctx)));
+    historicoAnomalia(
+        ctx, motivosMarcados,
+        [&](const QString &motivo) { return regraDoMotivo(leituras.rows(regras.at(motivo))); },
+        [&](const QString &resultado, const QString &motivo, const QString &ponto) {
+            linhas.exec(insercaoHistoricoAnomalia(c, r.idRegistroAbate, resultado, motivo, ponto));
+        });
+    linhas.run();
+    if (!leituras.rows(ecotrace).isEmpty())
         correlaciona(ctx, logs, falhaIntegracao);
 }
 

@@ -1,6 +1,5 @@
 #include "RegistroQueries.h"
 
-#include "db/CommonRoutines.h"
 #include "db/Query.h"
 
 namespace controlpoint {
@@ -16,16 +15,18 @@ const QString Q_InsereRegistroAbate = QStringLiteral(
     "  :ID_LOTE_ABATE, :SEQUENCIA_ABATE, :SEXO, :ID_IDADE, :IDADE_MESES, :ID_RACA, :RESULTADO_CLASSIFICACAO, "
     "  :MANUAL, :ID_LINHA_ABATE, :ID_ESPECIE, :ID_RECEBIMENTO_GADO, :TAG_RFID, :ID_TIPIFICACAO, :ID_QUALIDADE)");
 
-const QString Q_HistoricoExiste = QStringLiteral(
-    "SELECT 1 FROM ZAMPO_PEC.HISTORICO_ANOMALIA "
-    " WHERE ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE AND MOTIVO_DESCLASSIFICACAO = :MOTIVO_DESCLASSIFICACAO "
-    "   AND COALESCE(PONTO_CONTROLE, 'CAL') = :PONTO_CONTROLE");
-
+// The reason's row with the next number of its sequence, unless the
+// registration has it already at that control point (no number is drawn then).
 const QString Q_InsereHistorico = QStringLiteral(
     "INSERT INTO ZAMPO_PEC.HISTORICO_ANOMALIA (ID_HISTORICO_ANOMALIA, ID_REGISTRO_ABATE, "
     "  RESULTADO_CLASSIFICACAO, MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE) "
-    "VALUES (:ID_HISTORICO_ANOMALIA, :ID_REGISTRO_ABATE, :RESULTADO_CLASSIFICACAO, :MOTIVO_DESCLASSIFICACAO, "
-    "  :PONTO_CONTROLE)");
+    "SELECT ZAMPO_PEC.SQ_HISTORICO_ANOMALIA.NEXTVAL, :ID_REGISTRO_ABATE, :RESULTADO_CLASSIFICACAO, "
+    "       :MOTIVO_DESCLASSIFICACAO, :PONTO_CONTROLE "
+    "  FROM DUAL "
+    " WHERE NOT EXISTS (SELECT 1 FROM ZAMPO_PEC.HISTORICO_ANOMALIA H "
+    "                    WHERE H.ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE "
+    "                      AND H.MOTIVO_DESCLASSIFICACAO = :MOTIVO_DESCLASSIFICACAO "
+    "                      AND COALESCE(H.PONTO_CONTROLE, 'CAL') = :PONTO_CONTROLE)");
 
 db::Value textoOuNulo(const QString &t)
 {
@@ -34,7 +35,7 @@ db::Value textoOuNulo(const QString &t)
 
 } // namespace
 
-void insereRegistroAbate(db::Connection &c, const LinhaRegistroAbate &l)
+db::Query insercaoRegistroAbate(db::Connection &c, const LinhaRegistroAbate &l)
 {
     db::Query q(c, Q_InsereRegistroAbate);
     const std::pair<const char *, const db::Value *> colunas[] = {
@@ -61,35 +62,41 @@ void insereRegistroAbate(db::Connection &c, const LinhaRegistroAbate &l)
     };
     for (const auto &[nome, valor] : colunas)
         q.bind(QLatin1String(nome), *valor);
-    q.exec();
+    return q;
+}
+
+void insereRegistroAbate(db::Connection &c, const LinhaRegistroAbate &linha)
+{
+    insercaoRegistroAbate(c, linha).exec();
+}
+
+db::Query insercaoHistoricoAnomalia(db::Connection &c, const db::Value &idRegistroAbate,
+                                   const QString &resultadoClassificacao, const QString &motivo,
+                                   const QString &pontoControle)
+{
+    db::Query q(c, Q_InsereHistorico);
+    q.bind(QStringLiteral("ID_REGISTRO_ABATE"), idRegistroAbate);
+    q.bind(QStringLiteral("RESULTADO_CLASSIFICACAO"), textoOuNulo(resultadoClassificacao));
+    q.bind(QStringLiteral("MOTIVO_DESCLASSIFICACAO"), textoOuNulo(motivo));
+    q.bind(QStringLiteral("PONTO_CONTROLE"), db::Value(pontoControle.isEmpty() ? QStringLiteral("CAL") : pontoControle));
+    return q;
 }
 
 void insereHistoricoAnomalia(db::Connection &c, const db::Value &idRegistroAbate,
                              const QString &resultadoClassificacao, const QString &motivo,
                              const QString &pontoControle)
 {
-    const QString ponto = pontoControle.isEmpty() ? QStringLiteral("CAL") : pontoControle;
-    db::Query existe(c, Q_HistoricoExiste);
-    existe.bind(QStringLiteral("ID_REGISTRO_ABATE"), idRegistroAbate);
-    existe.bind(QStringLiteral("MOTIVO_DESCLASSIFICACAO"), textoOuNulo(motivo));
-    existe.bind(QStringLiteral("PONTO_CONTROLE"), db::Value(ponto));
-    if (!existe.open().isEmpty())
-        return;
-    db::Query q(c, Q_InsereHistorico);
-    q.bind(QStringLiteral("ID_HISTORICO_ANOMALIA"),
-           db::Value(static_cast<qint64>(db::ProximaSequencia(c, QStringLiteral("ZAMPO_PEC.SQ_HISTORICO_ANOMALIA")))));
-    q.bind(QStringLiteral("ID_REGISTRO_ABATE"), idRegistroAbate);
-    q.bind(QStringLiteral("RESULTADO_CLASSIFICACAO"), textoOuNulo(resultadoClassificacao));
-    q.bind(QStringLiteral("MOTIVO_DESCLASSIFICACAO"), textoOuNulo(motivo));
-    q.bind(QStringLiteral("PONTO_CONTROLE"), db::Value(ponto));
-    q.exec();
+    insercaoHistoricoAnomalia(c, idRegistroAbate, resultadoClassificacao, motivo, pontoControle).exec();
+}
+
+db::Query consultaIntegracaoEcoTrace(db::Connection &c)
+{
+    return db::Query(c, QStringLiteral("SELECT 1 FROM ZAMPO_MAT.INTEGRACAO_API WHERE NOME = 'ECOTRACE'"));
 }
 
 bool integracaoEcoTrace(db::Connection &c)
 {
-    return !db::Query(c, QStringLiteral("SELECT 1 FROM ZAMPO_MAT.INTEGRACAO_API WHERE NOME = 'ECOTRACE'"))
-                .open()
-                .isEmpty();
+    return !consultaIntegracaoEcoTrace(c).open().isEmpty();
 }
 
 } // namespace controlpoint

@@ -1,8 +1,11 @@
 #pragma once
 // The SQL of the slaughter registration: the registration row, its anomaly
 // history and the EcoTrace gate. Run inside the registration's transaction.
+// The insercao*/consulta* functions give the statements bound and ready, to
+// run together (see db::Batch).
 
 #include "db/Connection.h"
+#include "db/Query.h"
 #include "db/Value.h"
 
 #include <QString>
@@ -16,15 +19,21 @@ struct LinhaRegistroAbate
         SEQUENCIA_ABATE, SEXO, ID_IDADE, IDADE_MESES, ID_RACA, RESULTADO_CLASSIFICACAO, MANUAL, ID_LINHA_ABATE,
         ID_ESPECIE, ID_RECEBIMENTO_GADO, TAG_RFID, ID_TIPIFICACAO, ID_QUALIDADE;
 };
+db::Query insercaoRegistroAbate(db::Connection &c, const LinhaRegistroAbate &linha);
 void insereRegistroAbate(db::Connection &c, const LinhaRegistroAbate &linha);
 
 // One reason of the anomaly history: written once per registration, motive and
-// control point (an empty control point is "CAL").
+// control point (an empty control point is "CAL"), numbered from its sequence
+// by the statement itself.
+db::Query insercaoHistoricoAnomalia(db::Connection &c, const db::Value &idRegistroAbate,
+                                   const QString &resultadoClassificacao, const QString &motivo,
+                                   const QString &pontoControle);
 void insereHistoricoAnomalia(db::Connection &c, const db::Value &idRegistroAbate,
                              const QString &resultadoClassificacao, const QString &motivo,
                              const QString &pontoControle);
 
-// The ECOTRACE row of ZAMPO_MAT.INTEGRACAO_API exists.
+// The ECOTRACE row of ZAMPO_MAT.INTEGRACAO_API exists (the query: a row when it does).
+db::Query consultaIntegracaoEcoTrace(db::Connection &c);
 bool integracaoEcoTrace(db::Connection &c);
 
 } // namespace controlpoint
