@@ -1,5 +1,7 @@
 #include "BenchPlant.h"
 
+#include "DelayProxy.h"
+
 #include "base/Error.h"
 #include "db/Schema.h"
 #include "db/ServerName.h"
@@ -174,6 +176,25 @@ QString keptServerDatabase(const demo::Options &o)
 
 } // namespace
 
+std::unique_ptr<DelayProxy> g_proxy;
+
+DelayProxy *delayProxy()
+{
+    return g_proxy.get();
+}
+
+qint64 roundTrips()
+{
+    return g_proxy ? g_proxy->roundTrips() : -1;
+}
+
+void reportRoundTrips(benchmark::State &state, qint64 before)
+{
+    if (before >= 0 && state.iterations() > 0)
+        state.counters["round_trips"] =
+            benchmark::Counter(static_cast<double>(roundTrips() - before), benchmark::Counter::kAvgIterations);
+}
+
 bool onServer()
 {
     return !qEnvironmentVariableIsEmpty("ZAMPO_BENCH_PG");
@@ -224,7 +245,20 @@ BenchPlant::BenchPlant(const demo::Options &options)
             qFatal("cannot copy %s: %s", qPrintable(kept), qPrintable(error));
         QThread::sleep(2);
     }
-    m_database = serverAddress().withDatabase(m_serverDatabase).toText();
+    db::postgres::ServerAddress address = serverAddress().withDatabase(m_serverDatabase);
+    bool delayed = false;
+    const int delay = qEnvironmentVariableIntValue("ZAMPO_BENCH_DELAY_US", &delayed);
+    if (delayed) {
+        if (!g_proxy)
+            g_proxy = std::make_unique<DelayProxy>(address.host.isEmpty() ? QStringLiteral("/tmp") : address.host,
+                                                   address.port > 0 ? address.port : 5432,
+                                                   std::chrono::microseconds(delay));
+        address.host = QStringLiteral("127.0.0.1");
+        address.port = g_proxy->port();
+        std::fprintf(stderr, "postgres: through a proxy on 127.0.0.1:%d adding %d us per packet\n", g_proxy->port(),
+                     delay);
+    }
+    m_database = address.toText();
     std::fprintf(stderr, "postgres: working on %s, a copy of %s\n", qPrintable(m_serverDatabase),
                  qPrintable(kept));
 }

@@ -9,7 +9,10 @@
 //   that may create databases: the plant is kept in the database
 //   zampo_bench_<key> (built from the embedded plant with the schema tool and
 //   copyFolderToServer, then analysed), and each run works on a database
-//   created from it as a template and dropped at the end.
+//   created from it as a template and dropped at the end. With
+//   ZAMPO_BENCH_DELAY_US set as well, the copy is reached through a proxy on
+//   127.0.0.1 that delays every packet by that many microseconds and counts
+//   the round trips (DelayProxy.h): a network between workstation and server.
 //
 // The key follows the options, the generator's version below and every schema
 // script the library carries, so that a changed schema or plant is built anew;
@@ -20,6 +23,9 @@
 #include "db/demo/DemoPlant.h"
 
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace bench {
 
@@ -29,6 +35,17 @@ constexpr int kVersaoPlanta = 2;
 // Whether ZAMPO_BENCH_PG selects the server; "postgres" or "sqlite" for the reports.
 bool onServer();
 QString backendName();
+
+// The delaying proxy every connection to the copy goes through, or none (no
+// ZAMPO_BENCH_DELAY_US, or the embedded database).
+class DelayProxy;
+DelayProxy *delayProxy();
+// Round trips to the server so far, counted by the proxy; -1 without one.
+qint64 roundTrips();
+// After a benchmark's loop: its round trips per iteration since `before` (what
+// roundTrips() said before the loop) as the counter "round_trips"; nothing
+// without a proxy.
+void reportRoundTrips(benchmark::State &state, qint64 before);
 
 // The plant every benchmark starts from: the demo plant of 15/12/2026 for the
 // workstation ESTACAO-TESTE, without history (callers add diasExtras or registrosExtras).

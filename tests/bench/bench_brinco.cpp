@@ -16,6 +16,7 @@
 //   cmake --build build-bench --target bench_brinco && ./build-bench/tests/bench/bench_brinco
 
 #include "BenchPlant.h"
+#include "DelayProxy.h"
 #include "controlpoint/core/IdentificacaoQueries.h"
 #include "controlpoint/TF_PontoControleRastreabilidade1.h"
 #include "db/GlobalLibrary.h"
@@ -109,6 +110,7 @@ void repetido(benchmark::internal::Benchmark *b)
 void BM_DiaPorNumero(benchmark::State &state)
 {
     db::Connection &c = planta().conexao();
+    const qint64 idas = bench::roundTrips();
     for (auto _ : state) {
         db::Query q(c,
                     QStringLiteral("SELECT ID_DIA, NUMERO_DIA, ID_GTA, SEXO, IDADE_MESES FROM ZAMPO_PEC.DIA "
@@ -119,6 +121,7 @@ void BM_DiaPorNumero(benchmark::State &state)
             state.SkipWithError("the DIA is not there");
         benchmark::DoNotOptimize(r);
     }
+    bench::reportRoundTrips(state, idas);
 }
 BENCHMARK(BM_DiaPorNumero)->Apply(repetido);
 
@@ -127,6 +130,7 @@ void BM_NumeroCurto(benchmark::State &state)
 {
     db::Connection &c = planta().conexao();
     const QString curto = state.range(0) == 0 ? kCurto : kCurtoAntigo;
+    const qint64 idas = bench::roundTrips();
     for (auto _ : state) {
         const db::ResultSet r = controlpoint::brinco14Digitos(c, curto);
         if (r.isEmpty() ||
@@ -134,6 +138,7 @@ void BM_NumeroCurto(benchmark::State &state)
             state.SkipWithError("the short form found the wrong DIA");
         benchmark::DoNotOptimize(r);
     }
+    bench::reportRoundTrips(state, idas);
 }
 BENCHMARK(BM_NumeroCurto)->Arg(0)->Arg(1)->Apply(repetido);
 
@@ -142,6 +147,7 @@ BENCHMARK(BM_NumeroCurto)->Arg(0)->Arg(1)->Apply(repetido);
 void BM_LeBrinco(benchmark::State &state)
 {
     TF_PontoControleRastreabilidade1 &tela = planta().telaNoLote();
+    const qint64 idas = bench::roundTrips();
     for (auto _ : state) {
         tela.defineAtalho(113);
         tela.LeBrinco(kNumeroDia);
@@ -149,6 +155,7 @@ void BM_LeBrinco(benchmark::State &state)
             state.SkipWithError(
                 qPrintable(QStringLiteral("ear tag not accepted: ") + tela.lblMensagem->text()));
     }
+    bench::reportRoundTrips(state, idas);
 }
 BENCHMARK(BM_LeBrinco)->Apply(repetido);
 
@@ -157,6 +164,7 @@ BENCHMARK(BM_LeBrinco)->Apply(repetido);
 void BM_LeBrincoCurto(benchmark::State &state)
 {
     TF_PontoControleRastreabilidade1 &tela = planta().telaNoLote();
+    const qint64 idas = bench::roundTrips();
     for (auto _ : state) {
         tela.defineAtalho(113);
         const QString numero = tela.NormalizaBrinco(kCurto);
@@ -164,6 +172,7 @@ void BM_LeBrincoCurto(benchmark::State &state)
         if (numero != kNumeroDia || !tela.operacaoTela.leuBrinco)
             state.SkipWithError("short form not read");
     }
+    bench::reportRoundTrips(state, idas);
 }
 BENCHMARK(BM_LeBrincoCurto)->Apply(repetido);
 
@@ -176,14 +185,18 @@ public:
         for (const Run &run : runs) {
             const bool mediana = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             const bool unica = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            if (!run.error_occurred && (mediana || unica))
-                tempos[run.run_name.function_name +
-                       (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] = {
-                    run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+            if (!run.error_occurred && (mediana || unica)) {
+                const std::string nome =
+                    run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+                tempos[nome] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+                if (const auto idas = run.counters.find("round_trips"); idas != run.counters.end())
+                    idasEVoltas[nome] = idas->second.value;
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, std::pair<double, double>> tempos; // real, CPU
+    std::map<std::string, double> idasEVoltas;                 // round trips per iteration, through the proxy
 };
 
 } // namespace
@@ -200,6 +213,18 @@ int main(int argc, char **argv)
     // anything is timed: every lookup runs in a process like the operator's.
     g_planta = std::make_unique<Planta>();
     planta().telaNoLote();
+    // ZAMPO_BENCH_STATEMENTS=1: the statements of one whole read, as sent, on standard error.
+    if (!qEnvironmentVariableIsEmpty("ZAMPO_BENCH_STATEMENTS")) {
+        TF_PontoControleRastreabilidade1 &tela = planta().telaNoLote();
+        planta().conexao().setObserver(
+            [](const QString &statement) {
+                std::fprintf(stderr, "statement (after %lld round trips): %s\n",
+                             static_cast<long long>(bench::roundTrips()), qPrintable(statement.simplified()));
+            });
+        tela.defineAtalho(113);
+        tela.LeBrinco(kNumeroDia);
+        planta().conexao().setObserver({});
+    }
     Relatorio relatorio;
     benchmark::RunSpecifiedBenchmarks(&relatorio);
     const auto exato = relatorio.tempos.find("BM_DiaPorNumero");
@@ -210,6 +235,12 @@ int main(int argc, char **argv)
             if (nome != exato->first)
                 std::printf("  %-20s %9.1f us real %7.2fx   %9.1f us CPU %7.2fx\n", nome.c_str(), tempo.first,
                             tempo.first / real, tempo.second, tempo.second / cpu);
+    }
+    if (!relatorio.idasEVoltas.empty()) {
+        std::printf("\nRound trips to the server per iteration, counted by the proxy (%lld us per packet):\n",
+                    static_cast<long long>(bench::delayProxy() ? bench::delayProxy()->delay().count() : 0));
+        for (const auto &[nome, idas] : relatorio.idasEVoltas)
+            std::printf("  %-20s %6.2f\n", nome.c_str(), idas);
     }
     g_planta.reset();
     benchmark::Shutdown();

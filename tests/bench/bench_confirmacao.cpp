@@ -122,6 +122,7 @@ void BM_Confirmacao(benchmark::State &state)
 {
     defineDurabilidade(state);
     TF_PontoControleRastreabilidade1 &tela = *planta().tela;
+    const qint64 idas = bench::roundTrips();
     for (auto _ : state) {
         state.PauseTiming();
         preencheAnimal(tela);
@@ -140,6 +141,7 @@ void BM_Confirmacao(benchmark::State &state)
         }
         ++g_confirmados;
     }
+    bench::reportRoundTrips(state, idas);
 }
 BENCHMARK(BM_Confirmacao)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -152,6 +154,7 @@ void BM_TransacaoSimples(benchmark::State &state)
     db::Connection &c = planta().conexao();
     static qint64 id = 900000000; // far above the plant's identifiers
     const db::Value dia(QDateTime(kDataAbate.addDays(1), QTime(0, 0)));
+    const qint64 idas = bench::roundTrips();
     for (auto _ : state) {
         const qint64 registro = ++id;
         db::Transaction t(c);
@@ -200,6 +203,7 @@ void BM_TransacaoSimples(benchmark::State &state)
         }
         t.commit();
     }
+    bench::reportRoundTrips(state, idas);
 }
 BENCHMARK(BM_TransacaoSimples)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -221,6 +225,8 @@ public:
                 medianas[nome] = tempo;
             else if (run.run_type == Run::RT_Iteration)
                 tempos[nome] = tempo;
+            if (const auto idas = run.counters.find("round_trips"); idas != run.counters.end())
+                idasEVoltas[nome] = idas->second.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -233,6 +239,8 @@ public:
             return t->second;
         return std::nullopt;
     }
+
+    std::map<std::string, double> idasEVoltas; // round trips per iteration, through the proxy
 
 private:
     std::map<std::string, std::pair<double, double>> tempos, medianas; // real, CPU
@@ -249,6 +257,19 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     g_planta = std::make_unique<Planta>(); // built or copied before anything is timed
+    // ZAMPO_BENCH_STATEMENTS=1: the statements of one confirmation, as sent, on standard error.
+    if (!qEnvironmentVariableIsEmpty("ZAMPO_BENCH_STATEMENTS")) {
+        TF_PontoControleRastreabilidade1 &tela = *planta().tela;
+        preencheAnimal(tela);
+        planta().conexao().setObserver([](const QString &statement) {
+            std::fprintf(stderr, "statement (after %lld round trips): %s\n",
+                         static_cast<long long>(bench::roundTrips()), qPrintable(statement.simplified()));
+        });
+        tela.btnConfirmaClick();
+        planta().conexao().setObserver({});
+        if (tela.lblMensagem->text() == QLatin1String("CONFIRMADO!"))
+            ++g_confirmados;
+    }
     Relatorio relatorio;
     benchmark::RunSpecifiedBenchmarks(&relatorio);
     for (const char *arg : {"/0", "/1"}) {
@@ -262,6 +283,9 @@ int main(int argc, char **argv)
                     simples->first, confirmacao->first / simples->first, confirmacao->second, simples->second,
                     confirmacao->second / simples->second);
     }
+    for (const auto &[nome, idas] : relatorio.idasEVoltas)
+        std::printf("Round trips to the server per iteration of %s, counted by the proxy: %.2f\n", nome.c_str(),
+                    idas);
     // Every confirmation that reported success must have stored its registration.
     int resultado = 0;
     if (g_confirmados > 0) {
