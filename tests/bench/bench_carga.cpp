@@ -47,8 +47,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -91,6 +95,22 @@ qint64 numero(db::Connection &c, const QString &sql)
     return q.open().field(0).toInt64();
 }
 
+// Syncs every file of an embedded database's folder, and the folder.
+void gravaNoDisco(const QString &pastaBanco)
+{
+    QDir dir(pastaBanco);
+    QStringList caminhos;
+    for (const QString &arquivo : dir.entryList(QDir::Files))
+        caminhos << dir.filePath(arquivo);
+    caminhos << pastaBanco;
+    for (const QString &caminho : std::as_const(caminhos)) {
+        const int fd = ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0)
+            qFatal("cannot sync %s", qPrintable(caminho));
+        ::close(fd);
+    }
+}
+
 int uso()
 {
     std::fprintf(stderr, "usage: bench_carga WORKSTATIONS COUNT [PAST-REGISTRATIONS]\n");
@@ -130,6 +150,12 @@ int main(int argc, char **argv)
                                       "INFORMAR_VEICULO_PONTO1 = 0, EXIBIR_QUADRO_PONTO1 = 0"))
         .exec();
 
+    // The copy was just written: its pages must be on the disk before the load
+    // starts, or the first commits' syncs write the whole copy out (the server
+    // made its copy with a checkpoint already).
+    if (!bench::onServer())
+        gravaNoDisco(planta.database());
+
     QTemporaryDir pasta;
     if (!pasta.isValid())
         qFatal("no temporary folder: %s", qPrintable(pasta.errorString()));
@@ -166,15 +192,23 @@ int main(int argc, char **argv)
     }
     const qint64 duracao = relogio.elapsed();
 
+    // Each workstation's line, and where its slowest confirmation fell (the first
+    // ones pay for preparing the statements; a slow one in the middle waited).
     std::vector<qint64> tempos;
     for (const Estacao &e : todas) {
-        std::printf("  %s: %s\n", qPrintable(e.nome), qPrintable(e.saida.section(QLatin1Char('\n'), -1)));
+        std::vector<qint64> proprios;
         QFile f(e.arquivoTempos);
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-            continue;
-        for (const QByteArray &linha : f.readAll().split('\n'))
-            if (!linha.trimmed().isEmpty())
-                tempos.push_back(linha.trimmed().toLongLong());
+        if (f.open(QIODevice::ReadOnly | QIODevice::Text))
+            for (const QByteArray &linha : f.readAll().split('\n'))
+                if (!linha.trimmed().isEmpty())
+                    proprios.push_back(linha.trimmed().toLongLong());
+        const auto maisLenta = std::max_element(proprios.begin(), proprios.end());
+        std::printf("  %s: %s%s\n", qPrintable(e.nome), qPrintable(e.saida.section(QLatin1Char('\n'), -1)),
+                    maisLenta == proprios.end()
+                        ? ""
+                        : qPrintable(QStringLiteral(" (slowest: confirmation %1)")
+                                         .arg(std::distance(proprios.begin(), maisLenta) + 1)));
+        tempos.insert(tempos.end(), proprios.begin(), proprios.end());
     }
     std::sort(tempos.begin(), tempos.end());
     const qint64 esperados = static_cast<qint64>(estacoes) * cada;
