@@ -27,9 +27,11 @@
 // registrations off that date are counted and must be none.
 //
 // Each commit waits for the disk as the database is set up: the embedded
-// database as it opens, the server as it runs (for the tail latency a plant
-// sees, start the cluster with its disk syncs on:
-// ZAMPO_PG_DURABLE=1 tests/support/pg-cluster.sh start DIR).
+// database as it opens (its fresh copy is synced to the disk before the load
+// starts), the server as it runs (for the tail latency a plant sees, start the
+// cluster with its disk syncs on: ZAMPO_PG_DURABLE=1 tests/support/pg-cluster.sh
+// start DIR). The throughput counts from the workstations' start to the last
+// one's end, their start (a second or less) included.
 //
 //   cmake -B build-bench -DCMAKE_BUILD_TYPE=Release -DZAMPO_BUILD_BENCHMARKS=ON
 //   cmake --build build-bench --target bench_carga && ./build-bench/tests/bench/bench_carga 4 1000
