@@ -7,8 +7,10 @@
 #include "TestSupport.h"
 #include "db/Query.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TstCarga : public QObject
@@ -21,12 +23,14 @@ private Q_SLOTS:
     void quatroEstacoesComEcoTraceLento();
 
 private:
-    QProcess *estacao(const QString &nome, int confirmacoes);
+    // `tempos`, when given, is the file the workstation writes each confirmation's time into.
+    QProcess *estacao(const QString &nome, int confirmacoes, const QString &tempos = {});
     // Four workstations confirming `cada` animals each, every one confirmed and stored.
     void quatroEstacoes(int cada);
     qint64 numero(const QString &query);
     void verificaIntegridade();
     std::unique_ptr<testsupport::TestDatabase> m_db;
+    QTemporaryDir m_tempos;
     std::vector<std::unique_ptr<QProcess>> m_processos;
 };
 
@@ -48,24 +52,44 @@ qint64 TstCarga::numero(const QString &query)
     return db::Query(*c, query).open().field(0).toInt64();
 }
 
-QProcess *TstCarga::estacao(const QString &nome, int confirmacoes)
+QProcess *TstCarga::estacao(const QString &nome, int confirmacoes, const QString &tempos)
 {
     auto p = std::make_unique<QProcess>();
     p->setProcessChannelMode(QProcess::MergedChannels);
-    p->start(testsupport::programPath(ZAMPO_CARGA_PATH), {m_db->folder(), QString::number(confirmacoes), nome});
+    QStringList argumentos{m_db->folder(), QString::number(confirmacoes), nome};
+    if (!tempos.isEmpty())
+        argumentos << tempos;
+    p->start(testsupport::programPath(ZAMPO_CARGA_PATH), argumentos);
     m_processos.push_back(std::move(p));
     return m_processos.back().get();
 }
 
 void TstCarga::quatroEstacoes(int cada)
 {
+    QVERIFY(m_tempos.isValid());
+    const auto arquivo = [this](int i) { return m_tempos.filePath(QStringLiteral("EST%1").arg(i)); };
     for (int i = 1; i <= 4; ++i)
-        estacao(QStringLiteral("EST%1").arg(i), cada);
-    for (auto &p : m_processos) {
+        estacao(QStringLiteral("EST%1").arg(i), cada, arquivo(i));
+    for (int i = 1; i <= 4; ++i) {
+        QProcess *p = m_processos.at(static_cast<size_t>(i - 1)).get();
         QVERIFY(p->waitForFinished(-1));
         const QString saida = QString::fromLocal8Bit(p->readAll());
         QVERIFY2(p->exitCode() == 0 && saida.contains(QStringLiteral("ok %1 ").arg(cada)), qPrintable(saida));
-        qInfo("%s", qPrintable(saida.trimmed().section(QLatin1Char('\n'), -1)));
+        const QString linha = saida.trimmed().section(QLatin1Char('\n'), -1);
+        qInfo("%s", qPrintable(linha));
+        // One time per confirmation, in microseconds; the slowest is the one the line reports.
+        QFile f(arquivo(i));
+        QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QStringList tempos = QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(tempos.size(), cada);
+        qint64 maisLenta = -1;
+        for (const QString &t : tempos) {
+            bool ok = false;
+            maisLenta = qMax(maisLenta, t.toLongLong(&ok));
+            QVERIFY2(ok, qPrintable(t));
+        }
+        const double relatada = linha.section(QLatin1Char(' '), 2).toDouble(); // ms, to a tenth
+        QVERIFY2(qAbs(maisLenta / 1000.0 - relatada) <= 0.11, qPrintable(linha));
     }
     QCOMPARE(numero("SELECT COUNT(*) FROM ZAMPO_PEC.REGISTRO_ABATE WHERE NUMERO_BRINCO LIKE 'EST%'"),
              qint64(4 * cada));

@@ -1,19 +1,25 @@
 // One workstation confirming animals as fast as it can, through the control
-// point screen's own confirmation: zampo_carga FOLDER COUNT NAME. The screen is
-// never shown; its records are filled as the readers and keys would fill them,
-// for an untraced animal of lot 40006 with two disqualification reasons, and
-// reported to EcoTrace when the plant has the integration.
+// point screen's own confirmation: zampo_carga FOLDER COUNT NAME [TIMES]. The
+// screen is never shown; its records are filled as the readers and keys would
+// fill them, for an untraced animal of lot 40006 with two disqualification
+// reasons, and reported to EcoTrace when the plant has the integration. The
+// slaughter date is the server's (ZAMPO_FIXED_NOW fixes it).
 // Prints "ok N slowest-ms" or the first failure, and exits 0 when every
-// confirmation was confirmed.
+// confirmation was confirmed. With TIMES, the file of that name receives each
+// confirmation's time in microseconds, one per line in the order they ran
+// (written at the end, also after a failure: the confirmations before it).
 
 #include "controlpoint/TF_PontoControleRastreabilidade1.h"
 #include "db/GlobalLibrary.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QTextStream>
+
+#include <vector>
 
 int main(int argc, char **argv)
 {
@@ -21,11 +27,29 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTextStream out(stdout);
     const QStringList args = app.arguments();
-    if (args.size() != 4) {
-        out << "usage: zampo_carga FOLDER COUNT NAME\n";
+    if (args.size() != 4 && args.size() != 5) {
+        out << "usage: zampo_carga FOLDER COUNT NAME [TIMES]\n";
         return 2;
     }
     const int total = args.at(2).toInt();
+    // Opened before the first confirmation, so that a bad path fails at once.
+    QFile arquivoTempos(args.size() == 5 ? args.at(4) : QString());
+    if (args.size() == 5 && !arquivoTempos.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        out << "cannot write " << args.at(4) << ": " << arquivoTempos.errorString() << "\n";
+        return 2;
+    }
+    std::vector<qint64> tempos; // microseconds, in the order the confirmations ran
+    tempos.reserve(static_cast<size_t>(qMax(0, total)));
+    const auto gravaTempos = [&] {
+        if (!arquivoTempos.isOpen())
+            return true;
+        QTextStream t(&arquivoTempos);
+        for (const qint64 us : tempos)
+            t << us << '\n';
+        t.flush();
+        arquivoTempos.close();
+        return arquivoTempos.error() == QFileDevice::NoError;
+    };
     db::TGlobal_Library global;
     global.DBXConnection.setDatabase(args.at(1));
     global.DBXConnection.setParam(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
@@ -54,12 +78,19 @@ int main(int argc, char **argv)
         QElapsedTimer relogio;
         relogio.start();
         tela.btnConfirmaClick();
-        maisLenta = qMax(maisLenta, relogio.nsecsElapsed());
+        const qint64 ns = relogio.nsecsElapsed();
+        maisLenta = qMax(maisLenta, ns);
         if (tela.lblMensagem->text() != QLatin1String("CONFIRMADO!") || !tela.lblMensagemTecnica->text().isEmpty()) {
+            gravaTempos();
             out << "failed at " << i << ": " << tela.lblMensagem->text() << " / "
                 << tela.lblMensagemTecnica->text() << "\n";
             return 1;
         }
+        tempos.push_back(ns / 1000);
+    }
+    if (!gravaTempos()) {
+        out << "cannot write " << args.at(4) << ": " << arquivoTempos.errorString() << "\n";
+        return 1;
     }
     out << "ok " << total << ' ' << QString::number(maisLenta / 1e6, 'f', 1) << "\n";
     return 0;

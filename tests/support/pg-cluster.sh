@@ -3,6 +3,10 @@
 #   pg-cluster.sh start DIR   creates and starts it; prints the connection text
 #                             (for ZAMPO_TEST_PG) on standard output
 #   pg-cluster.sh stop DIR    stops it (DIR itself is left to the caller)
+# The cluster is a throw-away one: fsync, synchronous_commit and full_page_writes
+# are off, so that a commit does not wait for the disk. ZAMPO_PG_DURABLE=1 at
+# start leaves them at the server's defaults (on), as a plant's server runs, for
+# the figures where the disk's syncs count (the load benchmark's tail latency).
 # The server refuses to run as root: under root it runs as the "postgres" user,
 # and the cluster's superuser takes the caller's name, so the caller logs in as
 # itself over the socket (trust authentication: only the socket's folder grants access).
@@ -42,9 +46,14 @@ start)
   [[ "$(id -u)" -eq 0 ]] && chown postgres: "$dir"
   as_server "$bindir/initdb" -D "$dir/data" -U "$(id -un)" --auth=trust -E UTF8 --locale=C.UTF-8 \
     >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; exit 1; }
-  # A throw-away cluster: durability settings off, room for parallel test programs.
+  # A throw-away cluster: durability settings off (unless asked for), room for
+  # parallel test programs.
+  durability="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+  if [[ "${ZAMPO_PG_DURABLE:-0}" == "1" ]]; then
+    durability=""
+  fi
   as_server "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start -o \
-    "-k $dir -c listen_addresses='' -p $port -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
+    "-k $dir -c listen_addresses='' -p $port $durability -c max_connections=300" \
     >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
   echo "host=$dir port=$port user=$(id -un) dbname=postgres"
   ;;
