@@ -309,6 +309,11 @@ void PostgresDialect::runPipeline(Connection &c, std::vector<PipelineStatement> 
         failure = driverError(conn, nullptr);
     if (PQstatus(conn) != CONNECTION_OK && !failure.isValid())
         failure = driverError(conn, nullptr);
+    // A session the server ended while the pipeline ran is a lost connection,
+    // whatever the first failure said.
+    if (failure.isValid() && PQstatus(conn) == CONNECTION_BAD && failure.type() != QSqlError::ConnectionError)
+        failure = QSqlError(failure.driverText(), failure.databaseText(), QSqlError::ConnectionError,
+                            failure.nativeErrorCode());
     if (failure.isValid())
         raiseDatabaseError(c, failure);
 }
