@@ -3,6 +3,7 @@
 // the RFID tag.
 
 #include "TF_PontoControleRastreabilidade1.h"
+#include "core/Classificacao.h"
 #include "core/Identificacao.h"
 
 #include "base/Error.h"
@@ -39,19 +40,27 @@ QString TF_PontoControleRastreabilidade1::NormalizaBrinco(const QString &texto)
 void TF_PontoControleRastreabilidade1::LeBrinco(const QString &texto)
 {
     // The read's dozen lookups share one read transaction.
-    const db::ReadGroup leitura(conexao());
+    const db::ReadGroup grupo(conexao());
     const Value crachaAceito = operacaoTela.leuCracha ? RegistroAbate.numeroCracha : Value();
     const QString brincoDoCracha = operacaoTela.brincoDoCracha;
     LimpaRegistroAnimal();
     pnlAguardandoBrinco->hide();
-    mostraLeituraBrinco(leBrinco(contexto(), texto));
+    // The gender list, when the read reloads it, is read for the sex the field shows now.
+    const LeituraBrinco leitura =
+        leBrinco(contexto(), texto,
+                 Parametros.informaGenero() ? std::optional<QString>(edtSexo->text().trimmed()) : std::nullopt);
+    mostraLeituraBrinco(leitura);
     if (!crachaAceito.isNull()) {
         const bool mantido = mantemCrachaDoBrinco(contexto(), crachaAceito, brincoDoCracha, texto);
         edtCracha->setText(mantido ? crachaAceito.toText() : QStringLiteral("?"));
     }
     PintaCamposAnomalia();
     HabilitaConfirma();
-    CarregaLinhaAbate();
+    // The line of the breed the fields ended on: read with the ear tag when it is the DIA's.
+    if (leitura.linhaAbate && leitura.linhaAbate->idRaca == RegistroAbate.raca.idRaca)
+        aplicaLinhaAbate(RegistroAbate, leitura.linhaAbate->linhas);
+    else
+        CarregaLinhaAbate();
     update();
 }
 
@@ -62,8 +71,12 @@ void TF_PontoControleRastreabilidade1::mostraLeituraBrinco(const LeituraBrinco &
 {
     if (leitura.atalho)
         defineAtalho(*leitura.atalho);
-    if (leitura.generosRecarregados)
+    if (leitura.generosRecarregados && leitura.generos) {
+        pnlGeneroContainer->show();
+        preencheLista(DBLkGenero, generosPermitidos(RegistroAbate, *leitura.generos), 0, 1);
+    } else if (leitura.generosRecarregados) {
         CarregaListaGenero();
+    }
     if (leitura.mostraDia)
         mostraDia(RegistroAbate);
     if (leitura.aviso)

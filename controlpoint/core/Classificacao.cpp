@@ -159,9 +159,18 @@ void recarregaGenerosIdade(db::Batch &lote, const db::Value &idFaixa)
         lote.exec(insereGenerosDaIdade(c, db::Value(0), idFaixa));
 }
 
+db::Query consultaGenerosPermitidos(db::Connection &c, const TRegistroAbate &r, const QString &sexo)
+{
+    return consultaGenerosDoLote(c, sexo.isEmpty() ? QStringLiteral("X") : sexo, r.idLoteAbate);
+}
+
 db::ResultSet generosPermitidos(db::Connection &c, TRegistroAbate &r, const QString &sexo)
 {
-    db::ResultSet linhas = generosDoLote(c, sexo.isEmpty() ? QStringLiteral("X") : sexo, r.idLoteAbate);
+    return generosPermitidos(r, consultaGenerosPermitidos(c, r, sexo).open());
+}
+
+db::ResultSet generosPermitidos(TRegistroAbate &r, db::ResultSet linhas)
+{
     db::Value &especie = r.especie.idEspecieGado;
     const bool inteiroPositivo =
         especie.isNumber() && especie.toDouble() > 0 && especie.toDouble() == std::trunc(especie.toDouble());
@@ -182,7 +191,11 @@ bool sexoGeneroConfere(db::Connection &c, qint64 idEspecieGado, const QString &s
 
 void carregaLinhaAbate(db::Connection &c, TRegistroAbate &r)
 {
-    const db::ResultSet linhas = linhaAbate(c, r.raca.idRaca);
+    aplicaLinhaAbate(r, linhaAbate(c, r.raca.idRaca));
+}
+
+void aplicaLinhaAbate(TRegistroAbate &r, const db::ResultSet &linhas)
+{
     if (!linhas.isEmpty())
         r.idLinhaAbate = linhas.at(0, 0);
 }

@@ -50,10 +50,16 @@ void recarregaGenerosIdade(db::Batch &lote, const db::Value &idFaixa);
 // ID_ESPECIE_GADO and DESCRICAO. A class picked before that is no longer among
 // them is forgotten.
 db::ResultSet generosPermitidos(db::Connection &c, TRegistroAbate &r, const QString &sexo);
+// The same in two steps: the query of the lot's classes for `sexo`, to run with
+// others, and what its rows leave for the operator.
+db::Query consultaGenerosPermitidos(db::Connection &c, const TRegistroAbate &r, const QString &sexo);
+db::ResultSet generosPermitidos(TRegistroAbate &r, db::ResultSet linhas);
 // Whether the gender class's own sex, when it has one, is `sexo`.
 bool sexoGeneroConfere(db::Connection &c, qint64 idEspecieGado, const QString &sexo);
 // The slaughter line of the registration's breed, when it has one.
 void carregaLinhaAbate(db::Connection &c, TRegistroAbate &r);
+// The same from the rows of consultaLinhaAbate for the breed.
+void aplicaLinhaAbate(TRegistroAbate &r, const db::ResultSet &linhas);
 
 // The fields that show a disqualification in red.
 struct CamposAnomalia

@@ -158,19 +158,29 @@ db::Query insereGenerosDaIdade(db::Connection &c, const db::Value &idEspecieGado
     return q;
 }
 
-db::ResultSet generosDoLote(db::Connection &c, const QString &sexo, const db::Value &idLoteAbate)
+db::Query consultaGenerosDoLote(db::Connection &c, const QString &sexo, const db::Value &idLoteAbate)
 {
     db::Query q(c, Q_Genero.arg(kListaGenerosDaIdade));
     q.bind(QStringLiteral("sexo"), db::Value(sexo));
     q.bind(QStringLiteral("id_lote_abate"), idLoteAbate);
-    return q.open();
+    return q;
+}
+
+db::ResultSet generosDoLote(db::Connection &c, const QString &sexo, const db::Value &idLoteAbate)
+{
+    return consultaGenerosDoLote(c, sexo, idLoteAbate).open();
+}
+
+db::Query consultaLinhaAbate(db::Connection &c, const db::Value &idRaca)
+{
+    db::Query q(c, Q_LinhaAbate);
+    q.bind(QStringLiteral("id_raca"), idOuZero(idRaca));
+    return q;
 }
 
 db::ResultSet linhaAbate(db::Connection &c, const db::Value &idRaca)
 {
-    db::Query q(c, Q_LinhaAbate);
-    q.bind(QStringLiteral("id_raca"), idOuZero(idRaca));
-    return q.open();
+    return consultaLinhaAbate(c, idRaca).open();
 }
 
 db::ResultSet carimbos(db::Connection &c, const db::Value &idLoteAbate)

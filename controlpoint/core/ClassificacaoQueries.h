@@ -48,9 +48,11 @@ db::Query insereGenerosDaIdade(db::Connection &c, const db::Value &idEspecieGado
 // 10 of ZAMPO.CLAUSULA_IN and whose sex is `sexo` ("X": any), limited to those the
 // lot's purchase order negotiated unless the company slaughters any gender.
 db::ResultSet generosDoLote(db::Connection &c, const QString &sexo, const db::Value &idLoteAbate);
+db::Query consultaGenerosDoLote(db::Connection &c, const QString &sexo, const db::Value &idLoteAbate);
 
 // Q_LinhaAbate: the breed's slaughter line, or the default lines.
 db::ResultSet linhaAbate(db::Connection &c, const db::Value &idRaca);
+db::Query consultaLinhaAbate(db::Connection &c, const db::Value &idRaca);
 
 // Q_Carimbo: the reception stamps of the lot's receptions (CARIMBO_RECEPCAO,
 // ID_LOTE_ABATE, the smallest ID_RECEBIMENTO_GADO).

@@ -144,7 +144,7 @@ QString normalizaBrinco(const Contexto &ctx, const QString &texto, Interlocutor 
     return resultado;
 }
 
-LeituraBrinco leBrinco(const Contexto &ctx, const QString &texto)
+LeituraBrinco leBrinco(const Contexto &ctx, const QString &texto, const std::optional<QString> &sexoDaListaDeGeneros)
 {
     LeituraBrinco leitura;
     if (!ctx.op.selecionouLoteAbate) {
@@ -168,7 +168,8 @@ LeituraBrinco leBrinco(const Contexto &ctx, const QString &texto)
     TRegistroAbate &r = ctx.r;
     leitura.identificou = true;
     // Two exchanges with the database: what the number gives of the DIA and
-    // the pen; then, by the DIA found, the gender classes of its band, and its
+    // the pen; then, by the DIA found, the gender classes of its band (and the
+    // list the screen shows of them), its breed's slaughter line, and its
     // pre-slaughter disqualifications or, without a DIA, whether the number
     // was read before.
     db::Batch primeira(ctx.c);
@@ -179,8 +180,14 @@ LeituraBrinco leBrinco(const Contexto &ctx, const QString &texto)
     const bool achou = !semValor(r.DIA.idDIA);
     const bool diaLido = achou && primeira.rows(dias).field(QStringLiteral("JA_REGISTRADO")) == 1;
     db::Batch segunda(ctx.c);
-    if (leitura.generosRecarregados)
+    int generos = -1;
+    if (leitura.generosRecarregados) {
         recarregaGenerosIdade(segunda, r.DIA.idade.idFaixa);
+        if (sexoDaListaDeGeneros)
+            generos = segunda.query(consultaGenerosPermitidos(ctx.c, r, *sexoDaListaDeGeneros));
+    }
+    const bool comRaca = achou && !ehSiglaEspecial(ctx.s, texto) && !r.DIA.Raca.idRaca.isNull();
+    const int linha = comRaca ? segunda.query(consultaLinhaAbate(ctx.c, r.DIA.Raca.idRaca)) : -1;
     const int motivos = achou && !diaLido
                             ? segunda.query(consultaDesclassificacao(ctx.c, r.idLoteAbate, r.DIA.idDIA,
                                                                      r.destino.siglaDestinoAbate))
@@ -201,6 +208,10 @@ LeituraBrinco leBrinco(const Contexto &ctx, const QString &texto)
                                           motivos < 0 ? MotivosPreAbate{} : motivosPreAbate(segunda.rows(motivos)))
                           : semDia(ctx, texto, !segunda.rows(brincoLido).isEmpty());
     leitura.curral = correcaoCurral(ctx, primeira.rows(curral));
+    if (generos >= 0)
+        leitura.generos = segunda.rows(generos);
+    if (linha >= 0)
+        leitura.linhaAbate = LeituraBrinco::LinhaDaRaca{r.DIA.Raca.idRaca, segunda.rows(linha)};
     return leitura;
 }
 

@@ -7,6 +7,8 @@
 
 #include "Contexto.h"
 
+#include "db/Query.h"
+
 #include <QString>
 
 #include <optional>
@@ -62,12 +64,26 @@ struct LeituraBrinco
     // The DIA's sex, age and breed go to the fields (not for a special code).
     bool mostraDia = false;
     CorrecaoCurral curral;
+    // Read with the rest, so that the screen need not ask the database again:
+    // the rows of the gender list for the sex it was asked for (when the list
+    // is reloaded), and the slaughter line of the DIA's breed (the screen's
+    // corrections may pick another breed: then it reads that one's).
+    std::optional<db::ResultSet> generos;
+    struct LinhaDaRaca
+    {
+        db::Value idRaca;
+        db::ResultSet linhas;
+    };
+    std::optional<LinhaDaRaca> linhaAbate;
 };
 
 // Reads an ear tag (already normalised) into the registration: the checks of the
 // text and the lot, the DIA, the already-read and pre-slaughter checks and the
 // pen registration. The registration is expected cleared for the new animal.
-LeituraBrinco leBrinco(const Contexto &ctx, const QString &texto);
+// `sexoDaListaDeGeneros`: the sex the screen reloads the gender list for when
+// the DIA's band reloads it (none: the screen shows no such list).
+LeituraBrinco leBrinco(const Contexto &ctx, const QString &texto,
+                       const std::optional<QString> &sexoDaListaDeGeneros = std::nullopt);
 
 // What reading a badge gives the screen.
 struct LeituraCracha

@@ -4,6 +4,7 @@
 
 #include "TelaDemo.h"
 #include "controlpoint/TF_PontoControleRastreabilidade1.h"
+#include "controlpoint/core/Classificacao.h"
 #include "devices/CapturaLeitorUSB.h"
 #include "db/GlobalLibrary.h"
 #include "db/Query.h"
@@ -62,6 +63,8 @@ private Q_SLOTS:
     void modoDiferenteDe2InverteNoF6();
     void idadeApagadaEsvaziaAFaixa();
     void generoSoNestePonto();
+    void linhaEGenerosDoBrincoLido_data();
+    void linhaEGenerosDoBrincoLido();
     void f9SemIdadeValida_data();
     void f9SemIdadeValida();
     void brincoSemDiaFicaVermelho_data();
@@ -617,6 +620,53 @@ void TstIdentificacao::generoSoNestePonto()
     tela.AtualizaGenero();
     QVERIFY(tela.RegistroAbate.especie.idEspecieGado.isNull());
     QVERIFY(tela.RegistroAbate.especie.descricao.isNull());
+}
+
+// The gender list and the slaughter line come with the ear tag's own reads: the
+// same as read alone, and the line of the breed the fields end on (the pen's,
+// when it corrects the DIA's).
+void TstIdentificacao::linhaEGenerosDoBrincoLido_data()
+{
+    QTest::addColumn<bool>("curralCorrigeARaca");
+    QTest::newRow("the DIA's breed") << false;
+    QTest::newRow("the pen's breed") << true;
+}
+
+void TstIdentificacao::linhaEGenerosDoBrincoLido()
+{
+    QFETCH(bool, curralCorrigeARaca);
+    TF_PontoControleRastreabilidade1 &tela = abreComLote();
+    const auto linhaDaRaca = [this](qint64 raca) {
+        return numero(QStringLiteral("SELECT COALESCE((SELECT ID_LINHA_ABATE FROM ZAMPO_PEC.RACA WHERE ID_RACA = %1), "
+                                     "(SELECT ID_LINHA_ABATE FROM ZAMPO_PEC.LINHA_ABATE WHERE PADRAO = 1))")
+                          .arg(raca));
+    };
+    QString brinco = kBrincoOk;
+    qint64 racaFinal = 105; // TABAPUÃ
+    if (curralCorrigeARaca) {
+        const db::ResultSet corrigido = db::Query(m_global->DBXConnection,
+                                                  "SELECT D.NUMERO_DIA, D.ID_RACA, RC.ID_RACA AS RACA_CURRAL "
+                                                  "  FROM ZAMPO_PEC.REGISTRO_CURRAL RC "
+                                                  "  JOIN ZAMPO_PEC.DIA D ON D.ID_DIA = RC.ID_DIA "
+                                                  " WHERE RC.ID_LOTE_ABATE = 40002 AND RC.ID_RACA <> D.ID_RACA")
+                                            .open();
+        QVERIFY(!corrigido.isEmpty());
+        brinco = corrigido.field(QStringLiteral("NUMERO_DIA")).toText();
+        racaFinal = corrigido.field(QStringLiteral("RACA_CURRAL")).toInt64();
+        QVERIFY(linhaDaRaca(racaFinal) != linhaDaRaca(corrigido.field(QStringLiteral("ID_RACA")).toInt64()));
+    }
+    // The list is reloaded for the sex the field shows as the read begins.
+    const QString sexoNaLeitura = tela.edtSexo->text().trimmed();
+    le(brinco);
+    QVERIFY(tela.operacaoTela.leuBrinco);
+    QCOMPARE(tela.RegistroAbate.raca.idRaca.toInt64(), racaFinal);
+    QCOMPARE(tela.RegistroAbate.idLinhaAbate.toInt64(), linhaDaRaca(racaFinal));
+    controlpoint::TRegistroAbate copia = tela.RegistroAbate;
+    const db::ResultSet sozinho = controlpoint::generosPermitidos(m_global->DBXConnection, copia, sexoNaLeitura);
+    QVERIFY(tela.DBLkGenero->count() > 0);
+    QCOMPARE(tela.DBLkGenero->count(), sozinho.rowCount());
+    for (int i = 0; i < sozinho.rowCount(); ++i)
+        QCOMPARE(tela.DBLkGenero->itemData(i).toLongLong(), sozinho.at(i, 0).toInt64());
 }
 
 void TstIdentificacao::f9SemIdadeValida_data()
