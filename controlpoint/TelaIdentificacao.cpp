@@ -71,11 +71,10 @@ void TF_PontoControleRastreabilidade1::mostraLeituraBrinco(const LeituraBrinco &
 {
     if (leitura.atalho)
         defineAtalho(*leitura.atalho);
-    if (leitura.generosRecarregados && leitura.generos) {
+    // Read with the ear tag when the band reloaded it (and the screen shows the list).
+    if (leitura.generos) {
         pnlGeneroContainer->show();
         preencheLista(DBLkGenero, generosPermitidos(RegistroAbate, *leitura.generos), 0, 1);
-    } else if (leitura.generosRecarregados) {
-        CarregaListaGenero();
     }
     if (leitura.mostraDia)
         mostraDia(RegistroAbate);

@@ -65,13 +65,17 @@ double ProximaSequencia(Connection &c, const QString &nomeSequencia)
     const QString erro = erroSequencia(nome);
     Query q = ConsultaProximaSequencia(c, nome);
     try {
-        const ResultSet r = q.open();
-        if (r.isEmpty())
-            throw Error(erro);
-        return r.field(QStringLiteral("SEQUENCIAL")).toDouble();
+        return SequenciaLida(q.open(), nome);
     } catch (const Error &) {
         throw Error(erro);
     }
+}
+
+double SequenciaLida(const ResultSet &linhas, const QString &nomeSequencia)
+{
+    if (linhas.isEmpty())
+        throw Error(erroSequencia(nomeSequencia.trimmed()));
+    return linhas.field(QStringLiteral("SEQUENCIAL")).toDouble();
 }
 
 QDateTime DataHoraServidor(Connection &c)

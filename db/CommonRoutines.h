@@ -13,6 +13,9 @@
 
 namespace db {
 
+class Query;
+class ResultSet;
+
 Value BuscaCampo(Connection &c, const QString &tabela, const QString &campo, const QString &campoChave,
                  const Value &valorChave, const QString &condicaoExtra = {});
 Value BuscaConfig(Connection &c, const QString &nome);
@@ -20,8 +23,10 @@ Value EmpresaAtual(Connection &c);
 double ProximaSequencia(Connection &c, const QString &nomeSequencia);
 // The statement ProximaSequencia runs (the number in its column SEQUENCIAL),
 // to run with others (see Batch); an unknown or malformed name raises db::Error.
-class Query;
 Query ConsultaProximaSequencia(Connection &c, const QString &nomeSequencia);
+// The number in the rows of ConsultaProximaSequencia; db::Error ("Sequence ...
+// não existe!") when there is none.
+double SequenciaLida(const ResultSet &linhas, const QString &nomeSequencia);
 QDateTime DataHoraServidor(Connection &c);
 QString PastaTemporaria();
 void LimpaClausulaIn(Connection &c, qint32 chave);

@@ -187,17 +187,15 @@ void registraAnimal(const Contexto &ctx, const QStringList &motivosMarcados, Log
             return std::optional<db::Value>();
         },
         [](const QString &, const QString &, const QString &) {});
+    const QString sequenciaRegistro = QStringLiteral("ZAMPO_PEC.SQ_REGISTRO_ABATE");
     db::Batch leituras(c);
-    const int id = leituras.query(db::ConsultaProximaSequencia(c, QStringLiteral("ZAMPO_PEC.SQ_REGISTRO_ABATE")));
+    const int id = leituras.query(db::ConsultaProximaSequencia(c, sequenciaRegistro));
     std::map<QString, int> regras;
     for (const QString &motivo : std::as_const(comRegra))
         regras[motivo] = leituras.query(consultaMotivoDesclassifica(c, r.destino.siglaDestinoAbate, motivo));
     const int ecotrace = leituras.query(consultaIntegracaoEcoTrace(c));
     leituras.run();
-    if (leituras.rows(id).isEmpty())
-        throw db::Error(QStringLiteral("Sequence ZAMPO_PEC.SQ_REGISTRO_ABATE não existe!"));
-    r.idRegistroAbate =
-        numeroInteiro(static_cast<qint64>(leituras.rows(id).field(QStringLiteral("SEQUENCIAL")).toDouble()));
+    r.idRegistroAbate = numeroInteiro(static_cast<qint64>(db::SequenciaLida(leituras.rows(id), sequenciaRegistro)));
 
     db::Batch linhas(c);
     linhas.exec(insercaoRegistroAbate(c, linhaRegistro(ctx)));
