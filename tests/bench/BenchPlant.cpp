@@ -183,6 +183,24 @@ DelayProxy *delayProxy()
     return g_proxy.get();
 }
 
+void setUpProcess()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("ZAMPO_COMPUTER_NAME", "ESTACAO-TESTE");
+    qunsetenv("ClientName");
+}
+
+void listStatements(db::Connection &connection, const std::function<void()> &action)
+{
+    connection.setObserver([](const QString &statement) {
+        std::fprintf(stderr, "statement (after %lld round trips): %s\n", static_cast<long long>(roundTrips()),
+                     qPrintable(statement.simplified()));
+    });
+    action();
+    connection.setObserver({});
+}
+
 qint64 roundTrips()
 {
     return g_proxy ? g_proxy->roundTrips() : -1;

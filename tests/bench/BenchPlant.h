@@ -25,9 +25,15 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 
 namespace bench {
+
+// Before the application starts: the offscreen platform unless one is chosen,
+// and the workstation the plants are built for (ESTACAO-TESTE, whatever the
+// session's ClientName says).
+void setUpProcess();
 
 // Raised when the plant generator changes what it writes, so that kept plants go.
 constexpr int kVersaoPlanta = 2;
@@ -46,6 +52,9 @@ qint64 roundTrips();
 // roundTrips() said before the loop) as the counter "round_trips"; nothing
 // without a proxy.
 void reportRoundTrips(benchmark::State &state, qint64 before);
+// Runs `action` listing on standard error every statement `connection` sends,
+// as sent, with the round trips counted so far (ZAMPO_BENCH_STATEMENTS).
+void listStatements(db::Connection &connection, const std::function<void()> &action);
 
 // The plant every benchmark starts from: the demo plant of 15/12/2026 for the
 // workstation ESTACAO-TESTE, without history (callers add diasExtras or registrosExtras).

@@ -203,10 +203,7 @@ public:
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("ZAMPO_COMPUTER_NAME", "ESTACAO-TESTE");
-    qunsetenv("ClientName");
+    bench::setUpProcess();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     // The plant is built or copied, and the screen opened on the lot, before
@@ -216,14 +213,10 @@ int main(int argc, char **argv)
     // ZAMPO_BENCH_STATEMENTS=1: the statements of one whole read, as sent, on standard error.
     if (!qEnvironmentVariableIsEmpty("ZAMPO_BENCH_STATEMENTS")) {
         TF_PontoControleRastreabilidade1 &tela = planta().telaNoLote();
-        planta().conexao().setObserver(
-            [](const QString &statement) {
-                std::fprintf(stderr, "statement (after %lld round trips): %s\n",
-                             static_cast<long long>(bench::roundTrips()), qPrintable(statement.simplified()));
-            });
-        tela.defineAtalho(113);
-        tela.LeBrinco(kNumeroDia);
-        planta().conexao().setObserver({});
+        bench::listStatements(planta().conexao(), [&] {
+            tela.defineAtalho(113);
+            tela.LeBrinco(kNumeroDia);
+        });
     }
     Relatorio relatorio;
     benchmark::RunSpecifiedBenchmarks(&relatorio);

@@ -250,10 +250,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("ZAMPO_COMPUTER_NAME", "ESTACAO-TESTE");
-    qunsetenv("ClientName");
+    bench::setUpProcess();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     g_planta = std::make_unique<Planta>(); // built or copied before anything is timed
@@ -261,12 +258,7 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsEmpty("ZAMPO_BENCH_STATEMENTS")) {
         TF_PontoControleRastreabilidade1 &tela = *planta().tela;
         preencheAnimal(tela);
-        planta().conexao().setObserver([](const QString &statement) {
-            std::fprintf(stderr, "statement (after %lld round trips): %s\n",
-                         static_cast<long long>(bench::roundTrips()), qPrintable(statement.simplified()));
-        });
-        tela.btnConfirmaClick();
-        planta().conexao().setObserver({});
+        bench::listStatements(planta().conexao(), [&] { tela.btnConfirmaClick(); });
         if (tela.lblMensagem->text() == QLatin1String("CONFIRMADO!"))
             ++g_confirmados;
     }

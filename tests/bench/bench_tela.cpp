@@ -338,10 +338,7 @@ public:
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("ZAMPO_COMPUTER_NAME", "ESTACAO-TESTE");
-    qunsetenv("ClientName");
+    bench::setUpProcess();
     g_mensagensPadrao = qInstallMessageHandler(mensagens);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
