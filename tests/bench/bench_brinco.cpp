@@ -3,7 +3,7 @@
 // expression indexes on SUBSTR(NUMERO_DIA, 10, 6) and SUBSTR(NUMERO_DIA, 8, 6)),
 // and the whole read on the control point screen (LeBrinco with every query it
 // runs, offscreen), for the full number and for the short form the operator
-// types. Each benchmark runs five times; at the end the medians are printed as
+// types, and the rules' read of the full number without the screen's painting. Each benchmark runs five times; at the end the medians are printed as
 // ratios to the exact lookup, in real and in CPU time (on a busy machine the
 // CPU ratios are the steadier).
 //
@@ -17,10 +17,12 @@
 
 #include "BenchPlant.h"
 #include "DelayProxy.h"
+#include "controlpoint/core/Identificacao.h"
 #include "controlpoint/core/IdentificacaoQueries.h"
 #include "controlpoint/TF_PontoControleRastreabilidade1.h"
 #include "db/GlobalLibrary.h"
 #include "db/Query.h"
+#include "db/ReadGroup.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -158,6 +160,33 @@ void BM_LeBrinco(benchmark::State &state)
     bench::reportRoundTrips(state, idas);
 }
 BENCHMARK(BM_LeBrinco)->Apply(repetido);
+
+// The same read without the screen: the rules' read on the screen's records
+// (its statements and what they load into the records), none of the painting.
+// The records go back to the lot's state before each read, as LeBrinco's
+// clearing does, so that every iteration reads the same animal afresh.
+void BM_LeBrincoRegras(benchmark::State &state)
+{
+    TF_PontoControleRastreabilidade1 &tela = planta().telaNoLote();
+    tela.defineAtalho(113);
+    const controlpoint::TRegistroAbate registro = tela.RegistroAbate;
+    const controlpoint::TOperacao operacao = tela.operacaoTela;
+    // The sex field as the screen's clearing leaves it ("X": any), for the gender list.
+    const std::optional<QString> sexo =
+        tela.Parametros.informaGenero() ? std::optional<QString>(QStringLiteral("X")) : std::nullopt;
+    const qint64 idas = bench::roundTrips();
+    for (auto _ : state) {
+        tela.RegistroAbate = registro;
+        tela.operacaoTela = operacao;
+        const db::ReadGroup grupo(tela.conexao());
+        const controlpoint::LeituraBrinco leitura = controlpoint::leBrinco(tela.contexto(), kNumeroDia, sexo);
+        if (!leitura.aviso || leitura.aviso->texto != QLatin1String("Brinco OK"))
+            state.SkipWithError("ear tag not accepted by the rules");
+        benchmark::DoNotOptimize(leitura);
+    }
+    bench::reportRoundTrips(state, idas);
+}
+BENCHMARK(BM_LeBrincoRegras)->Apply(repetido);
 
 // The same read from the six digits the operator types: the short form is
 // resolved first, then read.
